@@ -1,0 +1,34 @@
+# Front door over CMake: `make run` plays the show, `make test` builds and runs every test.
+# Both install the Debian packages they need first (scripts/install-deps).
+
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-sanitize fuzz assets clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@scripts/run-show $(BUILD_DIR) $(ARGS)
+
+test: build
+	@scripts/run-tests $(BUILD_DIR)
+
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRB_SANITIZE=ON \
+	  -DQRB_BUILD_SHOW=OFF -DQRB_BUILD_TOOLS=OFF >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@scripts/run-tests $(SANITIZE_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
