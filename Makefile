@@ -30,5 +30,9 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@scripts/run-tests $(SANITIZE_DIR)
 
+# Regenerates the committed data files from the generators in tools/.
+assets: build
+	@cmake --build $(BUILD_DIR) --target assets
+
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -13,11 +13,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace {
 
+// glfwTerminate unloads Mesa's driver, and LeakSanitizer then reports the driver's own
+// allocations from an unnamed module that no suppression can match. Pinning the loaded driver
+// keeps its name in the report, where the suppression file covers it.
+void keepGLDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 void printSettings()
 {
+    keepGLDriverLoaded();
     std::printf("render: width=%u height=%u mute=%u startTime=%u startScene=%u\n", qrb_getValue(1),
                 qrb_getValue(2), qrb_getValue(3), qrb_getValue(4), qrb_getValue(5));
 }
@@ -31,6 +48,7 @@ void closeAndPresent()
 
 void printWindow()
 {
+    keepGLDriverLoaded();
     char* title = nullptr;
     XFetchName(glfwGetX11Display(), glfwGetX11Window(qrb_window_get()), &title);
     std::printf("title=%s\n", title ? title : "(none)");

@@ -1,0 +1,2 @@
+// PLACEHOLDER: filled in by the module's own change.
+#pragma once
