@@ -30,6 +30,14 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@scripts/run-tests $(SANITIZE_DIR)
 
+# Each file reader under libFuzzer for a bounded time (FUZZ_SECONDS each); any crash fails.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQRB_FUZZ=ON -DQRB_BUILD_TESTS=OFF -DQRB_BUILD_SHOW=OFF -DQRB_BUILD_TOOLS=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 # Regenerates the committed data files from the generators in tools/.
 assets: build
 	@cmake --build $(BUILD_DIR) --target assets
