@@ -55,13 +55,20 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// Every failure of the loader ends the process with the texture module's code.
+[[noreturn]] void printAndExit(const std::string& message)
+{
+    std::fputs(message.c_str(), stdout);
+    std::exit(textureExitCode);
+}
+
 enum class ReadResult { ok, notFound, readError, tooLarge, outOfMemory };
 
 // Reads the whole file in binary mode. Reading until the end (rather than trusting the
 // position of a seek to the end) also copes with files whose size cannot be sought.
 ReadResult readWholeFile(const char* path, std::vector<unsigned char>& bytes)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    std::unique_ptr<FILE, FileCloser> file(path ? std::fopen(path, "rb") : nullptr);
     if (!file)
         return ReadResult::notFound;
     try {
@@ -79,6 +86,15 @@ ReadResult readWholeFile(const char* path, std::vector<unsigned char>& bytes)
         return ReadResult::outOfMemory;
     }
     return std::ferror(file.get()) ? ReadResult::readError : ReadResult::ok;
+}
+
+// Every loaded texture's pixels, kept until the process ends. The list itself is never
+// destroyed, so the buffers stay reachable (and out of leak reports) even when the caller's
+// record is gone, as the material loader's is.
+std::vector<unsigned char*>& keptPixels()
+{
+    static auto* kept = new std::vector<unsigned char*>();
+    return *kept;
 }
 
 } // namespace
@@ -156,42 +172,37 @@ qrb_texture_image qrb_texture_decodePNG(const char* path, const unsigned char* b
 
 void qrb_texture_loadPNG(const char* path, qrb_texture* tex)
 {
-    const auto fail = [](const std::string& message) {
-        std::fputs(message.c_str(), stdout);
-        std::exit(textureExitCode);
-    };
-
     std::vector<unsigned char> bytes;
     switch (readWholeFile(path, bytes)) {
     case ReadResult::ok:
         break;
     case ReadResult::notFound:
-        std::printf("[! %s] file not found.\n", path);
-        std::exit(textureExitCode);
+        printAndExit(fileMessage(path, "file not found."));
     case ReadResult::readError:
-        fail(fileMessage(path, "file could not be read."));
-        break;
+        printAndExit(fileMessage(path, "file could not be read."));
     case ReadResult::tooLarge:
-        fail(fileMessage(path, "file is too large."));
-        break;
+        printAndExit(fileMessage(path, "file is too large."));
     case ReadResult::outOfMemory:
-        fail(fileMessage(path, "out of memory."));
-        break;
+        printAndExit(fileMessage(path, "out of memory."));
     }
 
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    qrb_texture_image image = qrb_texture_decodePNG(
-        path, bytes.data(), bytes.size(), maxTextureSize > 0 ? static_cast<uint32_t>(maxTextureSize) : 0);
-    if (image.exitCode != 0 || !image.message.empty()) {
-        std::fputs(image.message.c_str(), stdout);
-        std::exit(image.exitCode);
-    }
+    qrb_texture_image image =
+        qrb_texture_decodePNG(path, bytes.data(), bytes.size(),
+                              maxTextureSize > 0 ? static_cast<uint32_t>(maxTextureSize) : 0);
+    if (!image.pixels)
+        printAndExit(image.message);
     std::vector<unsigned char>().swap(bytes);
 
+    try {
+        keptPixels().push_back(image.pixels.get());
+    } catch (const std::bad_alloc&) {
+        printAndExit(fileMessage(path, "out of memory."));
+    }
     tex->width = image.width;
     tex->height = image.height;
-    tex->pixels = image.pixels.release(); // kept until the process ends
+    tex->pixels = image.pixels.release();
 
     GLuint name = 0;
     glGenTextures(1, &name);
