@@ -40,6 +40,24 @@ uint32_t readBigEndian32(const unsigned char* p)
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// Walks the chunks up to IEND. A chunk that declares more bytes than the data hold makes the
+// file undecodable anyway (libgd refuses every cut-off file), but libpng first allocates and
+// clears up to a gigabyte to skip it: such files are refused here.
+bool chunksFitInData(const unsigned char* bytes, size_t size)
+{
+    constexpr size_t chunkFrame = 4 + 4 + 4; // length, type, CRC
+    size_t at = sizeof pngSignature;
+    while (size - at >= chunkFrame) {
+        const uint32_t length = readBigEndian32(bytes + at);
+        if (length > size - at - chunkFrame)
+            return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+            return true;
+        at += chunkFrame + length;
+    }
+    return true;
+}
+
 struct GdImageDeleter {
     void operator()(gdImagePtr image) const { gdImageDestroy(image); }
 };
@@ -115,7 +133,7 @@ qrb_texture_image qrb_texture_decodePNG(const char* path, const unsigned char* b
                                 std::to_string(declaredHeight) +
                                 " is larger than the maximum texture size " +
                                 std::to_string(maxSize) + ".");
-    if (size > static_cast<size_t>(INT_MAX))
+    if (size > static_cast<size_t>(INT_MAX) || !chunksFitInData(bytes, size))
         return refuse(path, "PNG image could not be decoded.");
 
     // NOTE: libgd prints its own "GD Warning" lines on the standard error when it fails.

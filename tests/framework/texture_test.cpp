@@ -135,6 +135,8 @@ TEST(TextureDecode, RefusesWhatIsNotAPng)
     badSignature[1] = 'p';
     std::string otherFirstChunk = png;
     otherFirstChunk[12] = 'i';
+    std::string chunkPastTheEnd = png; // the chunk after IHDR declares 2^31 - 1 bytes
+    chunkPastTheEnd.replace(33, 4, "\x7f\xff\xff\xff");
     std::string badData = png;
     badData[png.size() - 20] ^= 0x55; // inside the IDAT chunk: its CRC no longer matches
     gdImagePtr jpegImage = gdImageCreateTrueColor(4, 4);
@@ -155,6 +157,7 @@ TEST(TextureDecode, RefusesWhatIsNotAPng)
         {"bad signature", badSignature},
         {"first chunk not IHDR", otherFirstChunk},
         {"damaged image data", badData},
+        {"chunk longer than the file", chunkPastTheEnd},
         {"declares width 0", fixtureWithDeclaredSize(png, 0, 1)},
         {"declares height 0", fixtureWithDeclaredSize(png, 2, 0)},
         {"declares more rows than it has", fixtureWithDeclaredSize(png, 2, 5)},
