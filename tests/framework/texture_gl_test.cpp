@@ -168,14 +168,15 @@ TEST(TextureLoadRefusals, EndTheProcessWithOneLine)
     std::filesystem::create_directory(folder);
     const std::string good = dir.write("good.png", tiny);
 
+    // The maximum texture size of this machine's OpenGL, as the loader sees it (llvmpipe: 16384,
+    // below both sides of the 30000x17000 file).
     GLint maxSize = 0;
-    {
-        // The maximum texture size of this machine's OpenGL, as the loader sees it.
-        ASSERT_TRUE(qrb_test_openGLContext(64, 64));
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        ASSERT_GT(maxSize, 0);
-        ASSERT_LT(maxSize, 17000);
-    }
+    ASSERT_TRUE(qrb_test_openGLContext(64, 64));
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    ASSERT_LT(maxSize, 17000);
+    const uint32_t pastMax = static_cast<uint32_t>(maxSize) + 1;
+    const std::string justTooWide = dir.write("wide.png", fixtureWithDeclaredSize(tiny, pastMax, 1));
 
     const struct {
         const char* name;
@@ -185,6 +186,9 @@ TEST(TextureLoadRefusals, EndTheProcessWithOneLine)
         {"declares 30000x17000", {good, huge},
          "[! " + huge + "] image of 30000x17000 is larger than the maximum texture size " +
              std::to_string(maxSize) + ".\n"},
+        {"one past the maximum", {justTooWide},
+         "[! " + justTooWide + "] image of " + std::to_string(pastMax) +
+             "x1 is larger than the maximum texture size " + std::to_string(maxSize) + ".\n"},
         {"corrupt PngSuite image", {corrupt}, "[! " + corrupt + "] PNG image could not be decoded.\n"},
         {"libpng crasher", {crasher}, "[! " + crasher + "] PNG image could not be decoded.\n"},
         {"text", {text}, "[! " + text + "] PNG image could not be decoded.\n"},
