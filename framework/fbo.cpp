@@ -86,8 +86,8 @@ void qrb_fbo_create(int width, int height, uint32_t count, qrb_fbo* fbo)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F_ARB, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    // NOTE: attachments past the driver's GL_MAX_COLOR_ATTACHMENTS are refused by OpenGL
-    // (GL_INVALID_ENUM) and simply stay unattached; the limit is not queried.
+    // NOTE: attachments past the driver's GL_MAX_COLOR_ATTACHMENTS (8 on llvmpipe) are refused
+    // with a GL error and stay unattached; the limit is not queried.
     for (uint32_t i = 0; i < count; ++i)
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + i, GL_TEXTURE_2D,
                                   fbo->textures[i], 0);
