@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <string>
 
 namespace {
@@ -54,6 +55,14 @@ void expectPixel(int x, int y, int r, int g, int b, int a)
     EXPECT_NEAR(p.a, a, 1) << "at " << x << "," << y;
 }
 
+// Targets live until the process ends, as the show's do: the container is never destroyed, so
+// their name arrays stay reachable for the leak checker.
+qrb_fbo& newTarget()
+{
+    static auto* targets = new std::deque<qrb_fbo>;
+    return targets->emplace_back();
+}
+
 class RenderTarget : public GLTest {};
 
 TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
@@ -66,7 +75,7 @@ TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " count " +
                      std::to_string(c.count));
-        qrb_fbo fbo{};
+        qrb_fbo& fbo = newTarget();
         while (glGetError() != GL_NO_ERROR) {
         }
         qrb_fbo_create(c.width, c.height, c.count, &fbo);
@@ -132,7 +141,7 @@ TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
 
 TEST_F(RenderTarget, DepthIsA24BitRenderbufferAndThereIsNoStencil)
 {
-    qrb_fbo fbo{};
+    qrb_fbo& fbo = newTarget();
     qrb_fbo_create(48, 24, 2, &fbo);
     // The renderbuffer stays bound after creation.
     EXPECT_EQ(static_cast<GLuint>(getInteger(GL_RENDERBUFFER_BINDING_EXT)), fbo.depthBuffer);
@@ -263,7 +272,7 @@ protected:
 
 TEST_F(RenderTargetBind, ProjectionHasFarPlane5000AndTheIntegerAspect)
 {
-    qrb_fbo fbo{};
+    qrb_fbo& fbo = newTarget();
     qrb_fbo_create(16, 16, 1, &fbo);
     const struct {
         uint32_t width, height;
@@ -297,7 +306,7 @@ TEST_F(RenderTargetBind, ProjectionHasFarPlane5000AndTheIntegerAspect)
 
 TEST_F(RenderTargetBind, LeavesDrawBuffersUnitZeroIdentityAndEveryAttachmentCleared)
 {
-    qrb_fbo fbo{};
+    qrb_fbo& fbo = newTarget();
     qrb_fbo_create(32, 16, 3, &fbo);
     // Dirty the state a bind must put right, and the target's contents.
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo.framebuffer);
@@ -345,7 +354,8 @@ TEST_F(RenderTargetBind, LeavesDrawBuffersUnitZeroIdentityAndEveryAttachmentClea
 
 TEST_F(RenderTargetBind, ClearColourRunsOneStepBehind)
 {
-    qrb_fbo white{}, black{};
+    qrb_fbo& white = newTarget();
+    qrb_fbo& black = newTarget();
     qrb_fbo_create(8, 8, 1, &white);
     qrb_fbo_create(8, 8, 1, &black);
     white.clearColor[0] = white.clearColor[1] = white.clearColor[2] = 1.0f;
@@ -373,7 +383,7 @@ TEST_F(RenderTargetBind, ClearColourRunsOneStepBehind)
 
 TEST_F(RenderTargetBind, UnbindRightAfterABindClearsTheWindowToTheRecordColour)
 {
-    qrb_fbo fbo{};
+    qrb_fbo& fbo = newTarget();
     qrb_fbo_create(8, 8, 1, &fbo);
     const struct {
         float r, g, b;
@@ -406,7 +416,8 @@ TEST_F(RenderTargetBind, UnbindRightAfterABindClearsTheWindowToTheRecordColour)
 
 TEST_F(RenderTargetBind, BindAfterAQuadRestoresProjectionModelviewAndUnitZero)
 {
-    qrb_fbo source{}, target{};
+    qrb_fbo& source = newTarget();
+    qrb_fbo& target = newTarget();
     qrb_fbo_create(8, 8, 2, &source);
     qrb_fbo_create(8, 8, 1, &target);
     qrb_fbo_bind(&target);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <string>
 
 namespace {
@@ -97,13 +98,21 @@ const Routine routines[] = {
      true},
 };
 
+// Targets live until the process ends, as the show's do: the container is never destroyed, so
+// their name arrays stay reachable for the leak checker.
+qrb_fbo& newTarget()
+{
+    static auto* targets = new std::deque<qrb_fbo>;
+    return targets->emplace_back();
+}
+
 class ScreenQuad : public GLTest {};
 
 TEST_F(ScreenQuad, LeavesIdentityMatricesUnitNMinusOneActiveAndTheOtherUnitsEnabled)
 {
     const GLuint names[3] = {makePlainTexture(red), makePlainTexture(green), makePlainTexture(blue)};
     const GLuint program = qrb_shader_table[loadShader(nullptr, QRB_FIXTURE_DIR "/shaders/tiny.frag")].program;
-    qrb_fbo target{};
+    qrb_fbo& target = newTarget();
     qrb_fbo_create(16, 16, 1, &target);
     constexpr GLenum spareUnit = 4; // active and enabled before each call
 
@@ -213,7 +222,7 @@ TEST_F(ScreenQuad, TwoUnitsWithoutAProgramModulateAndUnitZeroStaysOn)
 
 TEST_F(ScreenQuad, FboWithOneTextureSamplesOnlyTheFirstOfThree)
 {
-    qrb_fbo source{};
+    qrb_fbo& source = newTarget();
     qrb_fbo_create(32, 32, 3, &source);
     const Rgb colours[3] = {green, red, blue};
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, source.framebuffer);

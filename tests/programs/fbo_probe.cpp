@@ -12,6 +12,9 @@
 
 namespace {
 
+// Kept for the whole run, as the show keeps its targets.
+qrb_fbo fbo{};
+
 void openContext()
 {
     qrb_window_open(64, 64, false);
@@ -35,7 +38,6 @@ int main(int argc, char** argv)
     }
     openContext();
     const char* mode = argv[1];
-    qrb_fbo fbo{};
     if (std::strcmp(mode, "count") == 0) {
         qrb_fbo_create(16, 16, argumentCount(argv[2]), &fbo);
     } else if (std::strcmp(mode, "size") == 0 && argc >= 4) {

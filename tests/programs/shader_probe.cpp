@@ -14,6 +14,9 @@
 
 namespace {
 
+// Kept for the whole run, as a loaded source is.
+const char* text = nullptr;
+
 void openContext()
 {
     qrb_window_open(64, 64, false);
@@ -37,7 +40,7 @@ int main(int argc, char** argv)
     }
     const char* mode = argv[1];
     if (std::strcmp(mode, "read") == 0) {
-        const char* text = qrb_shader_readFile(argv[2]);
+        text = qrb_shader_readFile(argv[2]);
         std::printf("read %zu\n", std::strlen(text));
         std::printf("done\n");
         return 0;
