@@ -86,6 +86,10 @@ std::string qrb_shader_checkUniformCount(uint32_t count, bool& exits)
 
 char* qrb_shader_tryReadFile(const char* path, std::string& message)
 {
+    if (!path) {
+        message = "[!] Couldn't load shaderfile (null)\n";
+        return nullptr;
+    }
     const std::string cannotLoad = formatLine("[!] Couldn't load shaderfile %s\n", path);
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
     if (!file) {

@@ -51,7 +51,8 @@ void qrb_shader_sendUniformValue(int32_t handle, const char* name, const float* 
 void qrb_shader_sendUniformInt(int32_t handle, const char* name, int32_t value);
 
 // The file's whole text in a heap buffer that is never freed; a file that cannot be opened or
-// a buffer that cannot be taken ends the process with code -1.
+// a buffer that cannot be taken ends the process with code -1. A directory, or a file whose
+// length cannot be found, counts as a file that cannot be opened.
 char* qrb_shader_readFile(const char* path);
 
 // What qrb_shader_readFile decides: the text (heap, NUL-terminated), or null with the message

@@ -233,6 +233,9 @@ TEST(ShaderFile, UnreadablePathsGiveTheLoadMessage)
         EXPECT_EQ(qrb_shader_tryReadFile(path.c_str(), message), nullptr);
         EXPECT_EQ(message, "[!] Couldn't load shaderfile " + path + "\n");
     }
+    std::string message;
+    EXPECT_EQ(qrb_shader_tryReadFile(nullptr, message), nullptr);
+    EXPECT_EQ(message, "[!] Couldn't load shaderfile (null)\n");
 }
 
 TEST(ShaderChecks, HandlesThatNoLoadReturnedAreRefused)

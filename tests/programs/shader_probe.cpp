@@ -15,7 +15,7 @@
 namespace {
 
 // Kept for the whole run, as a loaded source is.
-const char* text = nullptr;
+const char* readText = nullptr;
 
 void openContext()
 {
@@ -40,8 +40,8 @@ int main(int argc, char** argv)
     }
     const char* mode = argv[1];
     if (std::strcmp(mode, "read") == 0) {
-        text = qrb_shader_readFile(argv[2]);
-        std::printf("read %zu\n", std::strlen(text));
+        readText = qrb_shader_readFile(argv[2]);
+        std::printf("read %zu\n", std::strlen(readText));
         std::printf("done\n");
         return 0;
     }
