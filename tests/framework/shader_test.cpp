@@ -345,7 +345,8 @@ TEST_F(ShaderProcess, AFileTooLargeForTheHeapEndsWithTheMemoryMessage)
 {
     TempDir dir;
     const std::string path = dir.file("huge.frag");
-    // A sparse file of 8 TiB: its length + 1 bytes exceed any heap here (and ASan's limit).
+    // A sparse file of 8 TiB: its length + 1 bytes exceed the probe's capped address space
+    // (and ASan's allocation limit).
     {
         std::ofstream create(path);
     }

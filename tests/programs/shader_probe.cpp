@@ -1,6 +1,6 @@
 // Loads shader programs and sets uniforms as the arguments say, for tests of messages and exit
 // codes ("-" stands for a null path):
-//   read PATH               qrb_shader_readFile alone, no context
+//   read PATH               qrb_shader_readFile alone, no context, address space capped at 1 TiB
 //   load VERT FRAG          one load
 //   fill FRAG               loads FRAG alone until the table is full, then once more
 //   use H | send H | sendInt H   one load of FRAG (third argument), then the call with handle H
@@ -11,6 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QRB_PROBE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QRB_PROBE_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -23,6 +32,18 @@ void openContext()
     qrb_settings.width = 64;
     qrb_settings.height = 64;
     qrb_gl_init();
+}
+
+// A huge allocation must fail whatever the machine's overcommit policy: cap the address space.
+// ASan refuses allocations above its own limit (1 TiB) and owns a larger shadow mapping, so it
+// is left alone there.
+void capAddressSpace()
+{
+#ifndef QRB_PROBE_ASAN
+    constexpr rlim_t addressSpaceBytes = rlim_t(1) << 40;
+    const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 
 const char* pathArgument(const char* text)
@@ -40,6 +61,7 @@ int main(int argc, char** argv)
     }
     const char* mode = argv[1];
     if (std::strcmp(mode, "read") == 0) {
+        capAddressSpace();
         readText = qrb_shader_readFile(argv[2]);
         std::printf("read %zu\n", std::strlen(readText));
         std::printf("done\n");
