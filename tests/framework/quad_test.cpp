@@ -1,5 +1,4 @@
 #include "qrb.h"
-#include "exit_guard.h"
 #include "support/gl_context.h"
 
 #include <gtest/gtest.h>

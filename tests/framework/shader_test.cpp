@@ -1,6 +1,5 @@
 #include "qrb.h"
 #include "support/child_process.h"
-#include "exit_guard.h"
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // Turns a process exit inside a running test into a failure. The framework's error paths end
 // the process with exit(0), which CTest would read as a pass: with this guard, an exit that
 // happens between a test's start and end prints the test's name and ends with code 1.
-#pragma once
+// Every test executable links this file (qrb_add_test).
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-namespace exit_guard {
+namespace {
 
-inline std::string runningTest;
+std::string runningTest;
 
 class Listener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override
@@ -21,7 +21,7 @@ class Listener : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { runningTest.clear(); }
 };
 
-inline void checkAtExit()
+void checkAtExit()
 {
     if (runningTest.empty())
         return;
@@ -30,10 +30,10 @@ inline void checkAtExit()
     std::_Exit(1);
 }
 
-inline const bool installed = [] {
+const bool installed = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new Listener);
     std::atexit(checkAtExit);
     return true;
 }();
 
-} // namespace exit_guard
+} // namespace
