@@ -204,8 +204,8 @@ int main(int argc, char** argv)
 
     using shapes::makeMaterial;
     const std::vector<gen::Material> materials = {
-        makeMaterial("wall", {0.3f, 0.29f, 0.27f}, {0.7f, 0.68f, 0.64f}, {0.05f, 0.05f, 0.05f}, 8),
-        makeMaterial("frame", {0.34f, 0.34f, 0.33f}, {0.82f, 0.82f, 0.8f}, {0.15f, 0.15f, 0.15f}, 20),
+        makeMaterial("wall", {0.3f, 0.29f, 0.27f}, {0.7f, 0.68f, 0.64f}, {0.05f, 0.05f, 0.05f}, 100),
+        makeMaterial("frame", {0.34f, 0.34f, 0.33f}, {0.82f, 0.82f, 0.8f}, {0.15f, 0.15f, 0.15f}, 60),
         makeMaterial("spandrel_clay", {0.3f, 0.13f, 0.08f}, {0.66f, 0.3f, 0.2f}, {0.2f, 0.2f, 0.2f}, 30),
         makeMaterial("spandrel_ochre", {0.32f, 0.24f, 0.08f}, {0.75f, 0.56f, 0.22f}, {0.2f, 0.2f, 0.2f}, 30),
         makeMaterial("spandrel_teal", {0.08f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.46f}, {0.2f, 0.2f, 0.2f}, 30),
@@ -213,7 +213,7 @@ int main(int argc, char** argv)
         makeMaterial("glass_warm", {1.4f, 1.05f, 0.55f}, {1.0f, 0.8f, 0.45f}, {0.6f, 0.6f, 0.6f}, 80),
         makeMaterial("glass_cool", {0.75f, 0.95f, 1.1f}, {0.7f, 0.85f, 0.95f}, {0.6f, 0.6f, 0.6f}, 80),
         makeMaterial("lobby_glass", {0.9f, 0.75f, 0.5f}, {0.8f, 0.7f, 0.5f}, {0.8f, 0.8f, 0.8f}, 90),
-        makeMaterial("roof", {0.1f, 0.1f, 0.1f}, {0.25f, 0.25f, 0.26f}, {0.05f, 0.05f, 0.05f}, 6),
+        makeMaterial("roof", {0.1f, 0.1f, 0.1f}, {0.25f, 0.25f, 0.26f}, {0.05f, 0.05f, 0.05f}, 100),
         makeMaterial("metal", {0.25f, 0.26f, 0.27f}, {0.6f, 0.62f, 0.64f}, {0.7f, 0.7f, 0.7f}, 60),
         makeMaterial("beacon", {4.0f, 0.3f, 0.2f}, {1.0f, 0.15f, 0.1f}, {1, 1, 1}, 100),
     };

@@ -78,7 +78,7 @@ void writeRails(const std::string& root)
     const gen::Material head =
         shapes::makeMaterial("rail_head", {0.55f, 0.55f, 0.57f}, {0.78f, 0.78f, 0.8f}, {0.95f, 0.95f, 0.95f}, 96);
     const gen::Material web =
-        shapes::makeMaterial("rail_web", {0.26f, 0.2f, 0.16f}, {0.36f, 0.26f, 0.19f}, {0.12f, 0.1f, 0.08f}, 12);
+        shapes::makeMaterial("rail_web", {0.26f, 0.2f, 0.16f}, {0.36f, 0.26f, 0.19f}, {0.12f, 0.1f, 0.08f}, 40);
     gen::writeModel(root, folder, "Rail01", mesh, {head, web}, "two rails of one 10 m track segment");
 }
 
@@ -225,7 +225,7 @@ void writeBed(const std::string& root)
     gen::Mesh mesh;
     b.emit(mesh);
     const gen::Material bed =
-        shapes::makeMaterial("track_bed", {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}, {0.05f, 0.05f, 0.05f}, 4, atlasPath);
+        shapes::makeMaterial("track_bed", {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.9f}, {0.05f, 0.05f, 0.05f}, 128, atlasPath);
     gen::writePNG(root, atlasPath, makeAtlas());
     gen::writeModel(root, folder, "Rail01Carriage01", mesh, {bed}, "track bed of one 10 m segment: sleepers, ballast, deck");
 }

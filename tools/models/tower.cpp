@@ -238,10 +238,10 @@ int main(int argc, char** argv)
 {
     const std::string root = argc > 1 ? argv[1] : ".";
     const Paint paints[] = {
-        {"orange", {0.93f, 0.36f, 0.08f}, {0.3f, 0.3f, 0.3f}, 20},
-        {"white", {0.86f, 0.87f, 0.88f}, {0.3f, 0.3f, 0.3f}, 20},
-        {"red", {0.8f, 0.1f, 0.08f}, {0.3f, 0.3f, 0.3f}, 24},
-        {"concrete", {0.6f, 0.59f, 0.56f}, {0.05f, 0.05f, 0.05f}, 6},
+        {"orange", {0.93f, 0.36f, 0.08f}, {0.3f, 0.3f, 0.3f}, 40},
+        {"white", {0.86f, 0.87f, 0.88f}, {0.3f, 0.3f, 0.3f}, 40},
+        {"red", {0.8f, 0.1f, 0.08f}, {0.3f, 0.3f, 0.3f}, 40},
+        {"concrete", {0.6f, 0.59f, 0.56f}, {0.05f, 0.05f, 0.05f}, 110},
         {"shell", {0.75f, 0.77f, 0.8f}, {0.6f, 0.6f, 0.6f}, 60},
     };
     shapes::Builder b;

@@ -365,9 +365,9 @@ int main(int argc, char** argv)
     const std::vector<gen::Material> materials = {
         makeMaterial("body_paint", {0.45f, 0.45f, 0.45f}, {1, 1, 1}, {0.8f, 0.8f, 0.8f}, 64, liveryPath),
         makeMaterial("wheel_steel", {0.35f, 0.35f, 0.36f}, {0.55f, 0.55f, 0.57f}, {0.9f, 0.9f, 0.9f}, 80, plainPath),
-        makeMaterial("bogie_steel", {0.14f, 0.14f, 0.15f}, {0.22f, 0.22f, 0.24f}, {0.25f, 0.25f, 0.25f}, 24, plainPath),
-        makeMaterial("underfloor", {0.1f, 0.1f, 0.11f}, {0.15f, 0.15f, 0.16f}, {0.1f, 0.1f, 0.1f}, 10, plainPath),
-        makeMaterial("gangway", {0.04f, 0.04f, 0.04f}, {0.07f, 0.07f, 0.07f}, {0.05f, 0.05f, 0.05f}, 8, plainPath),
+        makeMaterial("bogie_steel", {0.14f, 0.14f, 0.15f}, {0.22f, 0.22f, 0.24f}, {0.25f, 0.25f, 0.25f}, 50, plainPath),
+        makeMaterial("underfloor", {0.1f, 0.1f, 0.11f}, {0.15f, 0.15f, 0.16f}, {0.1f, 0.1f, 0.1f}, 100, plainPath),
+        makeMaterial("gangway", {0.04f, 0.04f, 0.04f}, {0.07f, 0.07f, 0.07f}, {0.05f, 0.05f, 0.05f}, 100, plainPath),
         makeMaterial("roof_gear", {0.4f, 0.41f, 0.43f}, {0.55f, 0.56f, 0.58f}, {0.5f, 0.5f, 0.5f}, 40, plainPath),
         makeMaterial("insulator", {0.35f, 0.14f, 0.08f}, {0.55f, 0.2f, 0.1f}, {0.7f, 0.6f, 0.5f}, 90, plainPath),
         makeMaterial("pantograph", {0.1f, 0.1f, 0.1f}, {0.18f, 0.18f, 0.19f}, {0.5f, 0.5f, 0.5f}, 50, plainPath),
