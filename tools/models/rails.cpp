@@ -155,14 +155,16 @@ Color ballastPixel(float x, float y)
     const paint::Cells c = paint::cells(x, y, 5.5f, 0, atlasHeight / 5, 11);
     // NOTE: the cell period must divide the texture height, so the column repeats seamlessly.
     const float gap = shapes::smoothstep(0.0f, 0.35f, c.second - c.nearest);
-    const float tone = 0.44f + 0.22f * c.id + 0.08f * paint::fractal(x, y, 8, 2, 0, atlasHeight / 8, 3);
+    // Kept low in contrast: the texture is drawn with nearest filtering and no mipmaps, and far
+    // segments would shimmer.
+    const float tone = 0.47f + 0.15f * c.id + 0.06f * paint::fractal(x, y, 8, 2, 0, atlasHeight / 8, 3);
     const float warm = 0.04f * (paint::hash(static_cast<int>(c.id * 1e6f), 0, 5) - 0.5f);
     Color stone = paint::rgb(tone * (1.02f + warm), tone * 0.98f, tone * (0.93f - warm));
     // Brake and rail dust stains the ballast brown near the rails.
     const float across = x / (ballastColumn[1] - ballastColumn[0]);
     const float dust = std::exp(-std::pow((std::fabs(across - 0.5f) - 0.17f) / 0.09f, 2.0f));
     stone = gen::mix(stone, paint::rgb(0.36f, 0.26f, 0.19f), 0.45f * dust);
-    return paint::scale(stone, 0.55f + 0.45f * gap);
+    return paint::scale(stone, 0.68f + 0.32f * gap);
 }
 
 Color concretePixel(float x, float y, uint32_t seed)
