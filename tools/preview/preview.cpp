@@ -6,7 +6,8 @@
 // Models are Z up in their files; the preview turns them as the show does (model +Z up on the
 // screen) and frames their joint bounding box, or the sphere that --focus gives (model units).
 // --mirror renders through the show's own frustum, which mirrors x: text reads as the show
-// shows it. --dark lights like a night scene: the ambient colours dominate and lamps glow.
+// shows it. --dark lights like the show's darkest scene, where the ambient colours carry the
+// picture, and brightens the result as its exposure pass would (1 - exp(-4 c)).
 // It needs an X display (xvfb-run -a under CI) and the working directory that the models'
 // map paths are relative to, usually the repository root.
 #include "qrb.h"
@@ -140,7 +141,7 @@ void drawView(const Options& o, const std::vector<int32_t>& models, const float 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     lights(o.dark); // lights placed in eye space, before the view transform
-    glTranslatef(0, 0, -radius * 2.5f);
+    glTranslatef(0, 0, -radius * 2.2f);
     glRotatef(v.pitch, 1, 0, 0);
     glRotatef(v.yaw, 0, 1, 0);
     glRotatef(-90, 1, 0, 0); // model +Z up, as the show turns its models
@@ -154,7 +155,13 @@ void drawView(const Options& o, const std::vector<int32_t>& models, const float 
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool writeSheet(const std::string& path, int width, int height)
+// What the dark scene's exposure pass makes of a colour channel.
+int exposed(unsigned char c)
+{
+    return static_cast<int>(std::lround((1.0 - std::exp(-4.0 * c / 255.0)) * 255.0));
+}
+
+bool writeSheet(const std::string& path, int width, int height, bool dark)
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -167,7 +174,10 @@ bool writeSheet(const std::string& path, int width, int height)
         for (int x = 0; x < width; ++x) {
             // glReadPixels rows run from the bottom; PNG rows from the top.
             const unsigned char* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-            gdImageSetPixel(image.get(), x, y, gdTrueColor(p[0], p[1], p[2]));
+            if (dark)
+                gdImageSetPixel(image.get(), x, y, gdTrueColor(exposed(p[0]), exposed(p[1]), exposed(p[2])));
+            else
+                gdImageSetPixel(image.get(), x, y, gdTrueColor(p[0], p[1], p[2]));
         }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -210,7 +220,7 @@ int main(int argc, char** argv)
 
     for (int tile = 0; tile < columns * rows; ++tile)
         drawView(o, models, centre, radius, views[tile], tile);
-    if (!writeSheet(o.output, width, height)) {
+    if (!writeSheet(o.output, width, height, o.dark)) {
         std::fprintf(stderr, "model_preview: cannot write %s\n", o.output.c_str());
         return 1;
     }
