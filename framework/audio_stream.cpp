@@ -107,12 +107,14 @@ private:
     std::array<std::atomic<uint64_t>, wordCount> words{};
 };
 
-// Feeder to device: where the data of the current seek begins in the ring, and where it ends
-// once the decoder has reached the end of the track.
+// Feeder to device: where the data of the current seek begins in the ring, whether enough of
+// it is decoded to start, and where it ends once the decoder has reached the end of the track.
+// Until a seek is ready the device plays silence, so a seek starts whole, never in pieces.
 struct Segment {
     uint64_t seekId;     // 0: nothing to play yet
     uint64_t startIndex; // ring index of the seek's first frame
     uint64_t startFrame; // its frame in the track
+    uint64_t ready;      // 1: ringFillFrames decoded, or the track's end
     uint64_t ended;      // 1: the track's data ends at endIndex
     uint64_t endIndex;
 };
@@ -201,7 +203,7 @@ void feed(qrb_audio_stream* stream)
             ended = reached < 0 || frame >= stream->totalFrames;
             decoded = 0;
             const uint32_t at = stream->writeIndex.load(std::memory_order_relaxed);
-            current = {seekId, at, frame, ended ? 1u : 0u, at};
+            current = {seekId, at, frame, ended ? 1u : 0u, ended ? 1u : 0u, at};
             stream->segment.store(current);
             stream->status.store(packStatus(seekId, ended, 0), std::memory_order_release);
             continue;
@@ -226,12 +228,15 @@ void feed(qrb_audio_stream* stream)
         stream->writeIndex.store(write + frames, std::memory_order_release);
         decoded += frames;
         // Anything but more data ends the track here: its end, or a stream the decoder gave up on.
+        const bool wasReady = current.ready != 0;
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
             ended = true;
             current.ended = 1;
             current.endIndex = write + frames;
-            stream->segment.store(current);
         }
+        current.ready = ended || decoded >= ringFillFrames;
+        if (ended || current.ready != wasReady)
+            stream->segment.store(current);
         stream->status.store(packStatus(seekId, ended, decoded), std::memory_order_release);
     }
 }
@@ -242,7 +247,7 @@ void drain(qrb_audio_stream* stream, int16_t* out, uint32_t frameCount, uint64_t
     const uint32_t write = stream->writeIndex.load(std::memory_order_acquire);
     // Read after the write index: a ring that holds data of a newer seek shows its segment too.
     Segment current;
-    if (!stream->segment.tryLoad(current) || current.seekId == 0) {
+    if (!stream->segment.tryLoad(current) || current.seekId == 0 || !current.ready) {
         std::memset(out, 0, size_t{frameCount} * bytesPerFrame);
         return;
     }
