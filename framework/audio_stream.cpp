@@ -299,9 +299,15 @@ struct SdlOutput {
     SDL_AudioDeviceID device = 0;
     qrb_audio_pullFn pull = nullptr;
     void* pullUser = nullptr;
-    std::string failure;
+    char failure[200] = "";
 };
+// Plain data only: SDL's thread may still call back while the process exits.
 SdlOutput sdl;
+
+void noteFailure(const char* reason)
+{
+    std::snprintf(sdl.failure, sizeof sdl.failure, "%s", reason);
+}
 
 void sdlCallback(void*, Uint8* stream, int bytes)
 {
@@ -311,7 +317,7 @@ void sdlCallback(void*, Uint8* stream, int bytes)
 bool sdlOpen(void*, qrb_audio_pullFn pullFn, void* pullUser, uint32_t* bufferFrames, uint32_t* latencyFrames)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        sdl.failure = SDL_GetError();
+        noteFailure(SDL_GetError());
         return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -320,7 +326,7 @@ bool sdlOpen(void*, qrb_audio_pullFn pullFn, void* pullUser, uint32_t* bufferFra
     // clock it is worse than none, and it plays nothing anyway.
     if (driverName == "dummy") {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sdl.failure = "SDL driver dummy keeps no time";
+        noteFailure("SDL driver dummy keeps no time");
         return false;
     }
     sdl.pull = pullFn;
@@ -335,7 +341,7 @@ bool sdlOpen(void*, qrb_audio_pullFn pullFn, void* pullUser, uint32_t* bufferFra
     // No change allowed: SDL converts to whatever the hardware takes.
     sdl.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (sdl.device == 0) {
-        sdl.failure = SDL_GetError();
+        noteFailure(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -441,7 +447,7 @@ qrb_audio_result qrb_audio_init()
                       layer.output.open(layer.output.user, pull, nullptr, &bufferFrames, &latencyFrames);
     if (!layer.hasDevice && layer.output.open) {
         std::fprintf(stderr, "audio: no output device (%s): the music position runs silently in real time\n",
-                     outputChosen ? "the program's output declined" : sdl.failure.c_str());
+                     outputChosen ? "the program's output declined" : sdl.failure);
     }
     layer.latencyNs = layer.hasDevice ? framesToNs(latencyFrames) : 0;
     layer.initialised = true;

@@ -69,7 +69,10 @@ struct qrb_audio_output {
 };
 
 // Replaces SDL and the monotonic clock from the next qrb_audio_init on; null restores them.
-// A test or tool that sets only nowNs to a clock of its own gets the position it chooses.
+// An output with only nowNs set (no device) makes the position deterministic: it reads the
+// last seek's target (0 at play) plus the time nowNs has advanced since that seek, to the
+// nanosecond. A program that holds its clock at 0 until play and then sets it to P ms before
+// a frame renders that frame at music position P (plus any start seek).
 void qrb_audio_setOutput(const qrb_audio_output* output);
 
 // ---- the layer
@@ -100,7 +103,7 @@ qrb_audio_result qrb_audio_play(qrb_audio_stream* stream);
 // Moves playback to positionMs (0 to the length); the position reads it from now on.
 qrb_audio_result qrb_audio_setPosition(qrb_audio_stream* stream, uint32_t positionMs);
 
-// Silences the stream, or gives its sound back; its position runs on either way.
+// Silences the stream, or gives its sound back, also before play; its position runs on.
 qrb_audio_result qrb_audio_setMute(qrb_audio_stream* stream, bool mute);
 
 // The playback position in milliseconds; fails once the track has played to its end.

@@ -40,6 +40,8 @@ void finish(const qrb_music_outcome& outcome)
 // The position, or the end of the process through the music error path.
 uint32_t position()
 {
+    if (!musicStream)
+        fail(qrb_audio_errNotPlaying);
     uint32_t positionMs = 0;
     const qrb_audio_result result = qrb_audio_getPosition(musicStream, &positionMs);
     if (result != qrb_audio_ok)
@@ -142,7 +144,7 @@ qrb_music_outcome qrb_music_start(uint32_t startScene, uint32_t startTime, uint3
         outcome.output += qrb_music_errorMessage(result);
         return true;
     };
-    if (failed(qrb_audio_play(musicStream)))
+    if (failed(musicStream ? qrb_audio_play(musicStream) : qrb_audio_errNotInitialised))
         return outcome;
     // The start scene wins over the start time; 0 means no seek.
     if (startScene != 0) {

@@ -109,6 +109,38 @@ TEST(MusicOpen, RefusesWhatIsNoMP3)
     }
 }
 
+uint64_t manualClockNs = 0;
+
+// The seam a test or tool uses to render at chosen music positions: no device, its own clock.
+TEST(MusicManualClock, PositionIsWhatTheProgramSets)
+{
+    qrb_audio_quit();
+    qrb_audio_output manual{};
+    manual.nowNs = [](void*) { return manualClockNs; };
+    qrb_audio_setOutput(&manual);
+    ASSERT_EQ(qrb_music_open(QRB_FIXTURE_DIR "/tone.mp3").result, 0);
+    setTable({1000, 1000});
+    const struct {
+        uint32_t startTime;
+        uint64_t clockMs;
+        uint32_t time;
+        int scene;
+    } cases[] = {
+        {0, 0, 0, 0}, {0, 999, 999, 0}, {0, 1000, 1000, 1}, {0, 1999, 1999, 1}, {0, 2000, 2000, 2},
+        {1500, 0, 1500, 1}, {1500, 499, 1999, 1}, {1500, 500, 2000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.startTime << ", clock " << c.clockMs);
+        manualClockNs = 123456789; // any moment: only the time since play counts
+        ASSERT_EQ(qrb_music_start(0, c.startTime, 0).result, 0);
+        manualClockNs += c.clockMs * 1000000;
+        EXPECT_EQ(qrb_music_getTime(), c.time);
+        EXPECT_EQ(qrb_music_getScene(), c.scene);
+    }
+    qrb_audio_quit();
+    qrb_audio_setOutput(nullptr);
+}
+
 // ---- whole processes
 
 ChildResult runProbe(const std::vector<std::string>& args)
