@@ -272,6 +272,23 @@ TEST_F(FakeDeviceTest, PositionFailsOncePlayedToTheEnd)
     EXPECT_EQ(positionAt(401), 0) << "until a seek";
 }
 
+TEST_F(FakeDeviceTest, EndIsHeardAfterTheLatency)
+{
+    start(882); // 20 ms
+    play();
+    ASSERT_EQ(qrb_audio_setPosition(stream, 1100), qrb_audio_ok);
+    for (int i = 0; i < 3; ++i) {
+        fake.now = playTime + static_cast<uint64_t>(i) * 50 * ms;
+        pull();
+    }
+    EXPECT_EQ(positionAt(160), 1230) << "the last frames are still on their way";
+    fake.now = playTime + 160 * ms;
+    EXPECT_EQ(pull(), std::vector<int16_t>(2205 * 2, 0));
+    EXPECT_EQ(positionAt(170), 1240) << "silence past the end carries the clock on";
+    EXPECT_EQ(positionAt(180), -1);
+    EXPECT_EQ(lastResult, qrb_audio_errTrackEnded);
+}
+
 // ---- lengths
 
 TEST(AudioLength, ExactFromTheTagOrAScan)
