@@ -325,17 +325,6 @@ void sub(const Voice& v, const Note& note, Stereo& out)
 
 } // namespace
 
-double noteTail(Instrument instrument, const Voice& voice)
-{
-    switch (instrument) {
-    case Instrument::Crash: return voice.decay * 4.0;
-    case Instrument::Boom: return voice.decay * 4.0;
-    case Instrument::Bell: return voice.decay * 4.0;
-    case Instrument::Stab: return voice.decay * 5.0;
-    default: return voice.release + voice.decay * 5.0;
-    }
-}
-
 void renderNote(Instrument instrument, const Voice& voice, const Note& note, uint32_t seed, Stereo& out)
 {
     switch (instrument) {

@@ -39,7 +39,4 @@ struct Voice {
 // Adds one note of an instrument into out; seed makes its noise and phases reproducible.
 void renderNote(Instrument instrument, const Voice& voice, const Note& note, uint32_t seed, Stereo& out);
 
-// How long after its end a note of the instrument still sounds, in seconds.
-double noteTail(Instrument instrument, const Voice& voice);
-
 } // namespace music

@@ -1,5 +1,6 @@
-// The mixer: renders every track, ducks what the kick and the accents need room from, runs
-// the sends through delay and reverb, slows the tape bus to a halt, fades and limits.
+// The mixer: renders every track, ducks what the kick needs room from, runs the sends through
+// delay and reverb, slows the tape bus to a halt, dips the mix before each accent, fades and
+// limits.
 #include "song.h"
 
 #include <algorithm>
@@ -32,12 +33,13 @@ std::vector<float> sidechainEnvelope(const Song& song, size_t frames)
     return duck;
 }
 
-// Gain per frame for the main mix: a short dip just before each accent, so it lands on air.
+// Gain per frame for the mix: a short dip just before each accent (back to 1 at its time), so
+// the accent lands on air and not on the tails of what came before.
 std::vector<float> accentGaps(const Song& song, size_t frames)
 {
     std::vector<float> gain(frames, 1.0f);
-    constexpr double dipStart = 0.1, dipFall = 0.012, dipRise = 0.004;
-    constexpr float floor = 0.12f;
+    constexpr double dipStart = 0.07, dipFall = 0.012, dipRise = 0.004;
+    constexpr float floor = 0.25f;
     for (double accent : song.accents) {
         for (size_t n = frameAt(accent - dipStart); n < frameAt(accent) && n < frames; ++n) {
             double t = static_cast<double>(n) / sampleRate - (accent - dipStart);
@@ -73,8 +75,8 @@ void tapeStop(const Stereo& tape, Stereo& out, double start, double stop)
 Stereo mixSong(const Song& song, float ceiling)
 {
     const size_t frames = frameAt(song.lengthSeconds);
-    Stereo main, accent, tape, reverbSend, delaySend, scratch;
-    for (Stereo* s : {&main, &accent, &tape, &reverbSend, &delaySend, &scratch}) s->resize(frames);
+    Stereo main, tape, reverbSend, delaySend, scratch;
+    for (Stereo* s : {&main, &tape, &reverbSend, &delaySend, &scratch}) s->resize(frames);
 
     const std::vector<float> duck = sidechainEnvelope(song, frames);
     const std::vector<float> gaps = accentGaps(song, frames);
@@ -92,7 +94,7 @@ Stereo mixSong(const Song& song, float ceiling)
         const double angle = (track.pan + 1.0) * pi / 4.0;
         const float panL = static_cast<float>(std::cos(angle) * std::sqrt(2.0));
         const float panR = static_cast<float>(std::sin(angle) * std::sqrt(2.0));
-        Stereo& bus = track.bus == Bus::Main ? main : track.bus == Bus::Accent ? accent : tape;
+        Stereo& bus = track.bus == Bus::Main ? main : tape;
         for (size_t n = 0; n < frames; ++n) {
             float g = track.gain * (1.0f - track.sidechain * duck[n]);
             float l = scratch.l[n] * g * panL;
@@ -130,15 +132,15 @@ Stereo mixSong(const Song& song, float ceiling)
 
     Stereo out;
     out.resize(frames);
-    constexpr float reverbReturn = 2.5f, masterGain = 0.6f;
+    constexpr float reverbReturn = 2.5f, masterGain = 0.45f;
     const size_t fadeFrom = frameAt(song.fadeStart), fadeTo = frameAt(song.fadeEnd);
     // One-pole high-pass at 20 Hz keeps the subsonic part of the booms out of the limiter.
     const float hpCoefficient = static_cast<float>(std::exp(-2.0 * pi * 20.0 / sampleRate));
     float prevInL = 0, prevInR = 0, prevOutL = 0, prevOutR = 0;
     for (size_t n = 0; n < frames; ++n) {
         float gap = gaps[n];
-        float l = (main.l[n] + echoes.l[n] + hall.l[n] * reverbReturn) * gap + accent.l[n];
-        float r = (main.r[n] + echoes.r[n] + hall.r[n] * reverbReturn) * gap + accent.r[n];
+        float l = (main.l[n] + echoes.l[n] + hall.l[n] * reverbReturn) * gap;
+        float r = (main.r[n] + echoes.r[n] + hall.r[n] * reverbReturn) * gap;
         float fade = 1.0f;
         if (n >= fadeTo) fade = 0.0f;
         else if (n > fadeFrom) fade = static_cast<float>(std::pow(1.0 - double(n - fadeFrom) / double(fadeTo - fadeFrom), 1.5));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace music {
@@ -165,8 +166,9 @@ void melody(Track& track, const Grid& grid, double bar, std::initializer_list<Me
     for (const MelodyNote& n : notes) {
         if (n.beat >= maxBeat) break;
         double length = std::min(n.length, maxBeat - n.beat);
-        // Notes that follow each other closely slide, like a played lead.
-        float glide = (previous && n.length <= 0.5) ? static_cast<float>(previous + transpose) : 0.0f;
+        // Short steps to a neighbouring note slide, like a played lead.
+        bool slide = previous && n.length <= 0.5 && std::abs(n.pitch - previous) <= 2;
+        float glide = slide ? static_cast<float>(previous + transpose) : 0.0f;
         add(track, grid.at(bar, n.beat), grid.beats(length) * 0.95, static_cast<float>(n.pitch + transpose),
             velocity, glide);
         previous = n.pitch;
@@ -176,6 +178,14 @@ void melody(Track& track, const Grid& grid, double bar, std::initializer_list<Me
 void chord(Track& track, double time, double duration, const Chord& c, float velocity, int transpose = 0)
 {
     for (int pitch : c.pad) add(track, time, duration, static_cast<float>(pitch + transpose), velocity);
+}
+
+// A swell (riser, reversed cymbal) that starts `seconds` before a downbeat and stops just
+// short of it, so the downbeat's own attack stands out.
+void swellInto(Track& track, double downbeat, double seconds, float velocity)
+{
+    constexpr double clearance = 0.05;
+    add(track, downbeat - seconds, seconds - clearance, 0, velocity);
 }
 
 // Hits every step seconds from `from` up to (not including) `to`, velocity rising.
@@ -219,11 +229,11 @@ Voice voice(float cutoff, float resonance, float envelope, float decay, float at
 
 // Every instrument of the song, as one band whose tracks the sections fill.
 struct Band {
-    Track kick = makeTrack("kick", Instrument::Kick, voice(0, 0, 0, 0.22f, 0, 0), 0.9f, 0, 0.02f, 0, 0);
+    Track kick = makeTrack("kick", Instrument::Kick, voice(0, 0, 0, 0.22f, 0, 0), 0.75f, 0, 0.02f, 0, 0);
     Track snare = makeTrack("snare", Instrument::Snare, voice(2500, 0.7f, 0, 0.13f, 0, 0), 0.5f, 0.05f, 0.25f, 0, 0);
-    Track clap = makeTrack("clap", Instrument::Clap, voice(0, 0, 0, 0.11f, 0, 0), 0.45f, -0.05f, 0.3f, 0.05f, 0);
-    Track hat = makeTrack("hat", Instrument::ClosedHat, voice(8000, 0.7f, 0, 0.028f, 0, 0), 0.22f, 0.25f, 0.05f, 0, 0.2f);
-    Track openHat = makeTrack("open hat", Instrument::OpenHat, voice(7000, 0.7f, 0, 0.16f, 0, 0), 0.2f, -0.2f, 0.08f, 0, 0.3f);
+    Track clap = makeTrack("clap", Instrument::Clap, voice(0, 0, 0, 0.11f, 0, 0), 0.6f, -0.05f, 0.3f, 0.05f, 0);
+    Track hat = makeTrack("hat", Instrument::ClosedHat, voice(8000, 0.7f, 0, 0.028f, 0, 0), 0.45f, 0.25f, 0.05f, 0, 0.2f);
+    Track openHat = makeTrack("open hat", Instrument::OpenHat, voice(7000, 0.7f, 0, 0.16f, 0, 0), 0.38f, -0.2f, 0.08f, 0, 0.3f);
     Track crash = makeTrack("crash", Instrument::Crash, voice(4000, 0.6f, 0, 0.9f, 0, 0), 0.32f, 0, 0.2f, 0, 0);
     Track reverseCrash = makeTrack("reverse crash", Instrument::ReverseCrash, voice(3500, 0.6f, 0, 0.5f, 0, 0), 0.28f, 0, 0.3f, 0, 0);
     Track tom = makeTrack("tom", Instrument::Tom, voice(0, 0, 0, 0.18f, 0, 0), 0.5f, 0, 0.2f, 0, 0);
@@ -232,28 +242,28 @@ struct Band {
     Track boom = makeTrack("boom", Instrument::Boom, voice(0, 0, 0, 0.7f, 0, 0), 0.7f, 0, 0.2f, 0, 0);
     Track bass = makeTrack("bass", Instrument::Bass, voice(500, 1.2f, 1400, 0.09f, 0.003f, 0.03f), 0.5f, 0, 0, 0, 0.6f);
     Track reese = makeTrack("reese", Instrument::Reese, voice(700, 1.0f, 900, 0.15f, 0.004f, 0.04f), 0.48f, 0, 0.03f, 0, 0.5f);
-    Track pad = makeTrack("pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.08f, 0.35f, 0.9f), 0.2f, 0, 0.35f, 0.05f, 0.55f);
+    Track pad = makeTrack("pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.08f, 0.35f, 0.9f), 0.26f, 0, 0.35f, 0.05f, 0.55f);
     Track softPad = makeTrack("soft pad", Instrument::Pad, voice(1300, 0.8f, 0, 0.3f, 1.4f, 1.6f, 1.0f), 0.24f, 0, 0.5f, 0.1f, 0);
-    Track pluck = makeTrack("pluck", Instrument::Pluck, voice(500, 1.4f, 4500, 0.22f, 0, 0.03f), 0.16f, 0.3f, 0.2f, 0.3f, 0.4f);
+    Track pluck = makeTrack("pluck", Instrument::Pluck, voice(500, 1.4f, 4500, 0.22f, 0, 0.03f), 0.22f, 0.3f, 0.2f, 0.3f, 0.4f);
     Track lead = makeTrack("lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.28f, 0, 0.3f, 0.25f, 0.15f);
     Track leadLow = makeTrack("lead low", Instrument::Lead, voice(1800, 1.0f, 1500, 0.25f, 0.006f, 0.12f), 0.17f, -0.2f, 0.25f, 0.1f, 0.15f);
     Track bell = makeTrack("bell", Instrument::Bell, voice(0, 0, 0, 1.2f, 0, 0), 0.22f, -0.15f, 0.45f, 0.35f, 0);
     Track sub = makeTrack("sub", Instrument::Sub, voice(0, 0, 0, 0, 0.8f, 1.2f), 0.35f, 0, 0, 0, 0);
 
-    // The accents: never ducked, so they cut through the dip before them.
-    Track accentKick = makeTrack("accent kick", Instrument::Kick, voice(0, 0, 0, 0.35f, 0, 0), 0.95f, 0, 0.05f, 0, 0, Bus::Accent);
-    Track accentSnare = makeTrack("accent snare", Instrument::Snare, voice(2200, 0.7f, 0, 0.2f, 0, 0), 0.55f, 0, 0.4f, 0, 0, Bus::Accent);
-    Track accentCrash = makeTrack("accent crash", Instrument::Crash, voice(3500, 0.6f, 0, 1.1f, 0, 0), 0.42f, 0, 0.3f, 0, 0, Bus::Accent);
-    Track accentBoom = makeTrack("accent boom", Instrument::Boom, voice(0, 0, 0, 0.8f, 0, 0), 0.75f, 0, 0.25f, 0, 0, Bus::Accent);
-    Track accentStab = makeTrack("accent stab", Instrument::Stab, voice(1400, 1.0f, 6500, 0.22f, 0.001f, 0.1f, 1.0f), 0.42f, 0, 0.4f, 0.25f, 0, Bus::Accent);
-    Track accentArp = makeTrack("accent arp", Instrument::Pluck, voice(700, 1.5f, 5000, 0.18f, 0, 0.03f), 0.2f, -0.3f, 0.3f, 0.35f, 0, Bus::Accent);
+    // The accents: the hits the picture is cut to.
+    Track accentKick = makeTrack("accent kick", Instrument::Kick, voice(0, 0, 0, 0.35f, 0, 0), 0.8f, 0, 0.05f, 0, 0);
+    Track accentSnare = makeTrack("accent snare", Instrument::Snare, voice(2200, 0.7f, 0, 0.2f, 0, 0), 0.55f, 0, 0.4f, 0, 0);
+    Track accentCrash = makeTrack("accent crash", Instrument::Crash, voice(3500, 0.6f, 0, 1.1f, 0, 0), 0.42f, 0, 0.3f, 0, 0);
+    Track accentBoom = makeTrack("accent boom", Instrument::Boom, voice(0, 0, 0, 0.8f, 0, 0), 0.75f, 0, 0.25f, 0, 0);
+    Track accentStab = makeTrack("accent stab", Instrument::Stab, voice(1400, 1.0f, 6500, 0.22f, 0.001f, 0.1f, 1.0f), 0.42f, 0, 0.4f, 0.25f, 0);
+    Track accentArp = makeTrack("accent arp", Instrument::Pluck, voice(700, 1.5f, 5000, 0.18f, 0, 0.03f), 0.2f, -0.3f, 0.3f, 0.35f, 0);
 
     // The bar that plays on while the tape slows down.
-    Track tapeKick = makeTrack("tape kick", Instrument::Kick, voice(0, 0, 0, 0.22f, 0, 0), 0.9f, 0, 0.02f, 0, 0, Bus::Tape);
+    Track tapeKick = makeTrack("tape kick", Instrument::Kick, voice(0, 0, 0, 0.22f, 0, 0), 0.75f, 0, 0.02f, 0, 0, Bus::Tape);
     Track tapeBass = makeTrack("tape bass", Instrument::Bass, voice(500, 1.2f, 1400, 0.09f, 0.003f, 0.03f), 0.5f, 0, 0, 0, 0, Bus::Tape);
-    Track tapePad = makeTrack("tape pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.02f, 0.35f, 0.9f), 0.2f, 0, 0.2f, 0, 0, Bus::Tape);
+    Track tapePad = makeTrack("tape pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.02f, 0.35f, 0.9f), 0.26f, 0, 0.2f, 0, 0, Bus::Tape);
     Track tapeLead = makeTrack("tape lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.28f, 0, 0.2f, 0, 0, Bus::Tape);
-    Track tapeHat = makeTrack("tape hat", Instrument::OpenHat, voice(7000, 0.7f, 0, 0.16f, 0, 0), 0.2f, 0, 0.05f, 0, 0, Bus::Tape);
+    Track tapeHat = makeTrack("tape hat", Instrument::OpenHat, voice(7000, 0.7f, 0, 0.16f, 0, 0), 0.38f, 0, 0.05f, 0, 0, Bus::Tape);
 };
 
 // Scene changes and the intro's flash, in seconds.
@@ -292,8 +302,8 @@ void intro(Band& b, Song& song)
     // A heartbeat from bar 4, hats from bar 5, and the swell into the flash.
     for (int bar = 4; bar < 7; ++bar) steps(b.kick, g, bar, "x.......x.......", 0.55f + 0.1f * (bar - 4));
     for (int bar = 5; bar < 7; ++bar) steps(b.hat, g, bar, "o.x.o.x.o.x.o.xx", 0.4f + 0.2f * (bar - 5));
-    add(b.riser, 7.5, introFlash - 7.5, 0, 0.7f);
-    add(b.reverseCrash, introFlash - 2.0, 2.0, 0, 0.8f);
+    swellInto(b.riser, introFlash, introFlash - 7.5, 0.7f);
+    swellInto(b.reverseCrash, introFlash, 2.0, 0.8f);
     roll(b.snare, introFlash - 1.2, introFlash - 0.05, 0.1, 0.15f, 0.7f);
 
     // The flash: an E major blow that rings out while the picture fades to black.
@@ -340,8 +350,8 @@ void tower(Band& b, Song& song)
     melody(b.lead, g, 12, themeAnswer, 0, 0.9f);
     add(b.bass, g.at(15), g.beats(2), E1, 0.9f);
     steps(b.snare, g, 15, "x...x...x.x.xxxx", 0.6f);
-    add(b.riser, 38.0, tunnelStart - 38.0, 0, 0.6f);
-    add(b.reverseCrash, tunnelStart - 1.2, 1.2, 0, 0.8f);
+    swellInto(b.riser, tunnelStart, tunnelStart - 38.0, 0.6f);
+    swellInto(b.reverseCrash, tunnelStart, 1.2, 0.8f);
 }
 
 void tunnel(Band& b, Song& song)
@@ -364,7 +374,7 @@ void tunnel(Band& b, Song& song)
         arpeggio(b.pluck, g, bar, c, "0123456701234567", 0.6f);
     }
     melody(b.lead, g, 0, riffTunnel, 0, 0.75f);
-    add(b.riser, roadStart - 1.4, 1.4, 0, 0.55f);
+    swellInto(b.riser, roadStart, 1.4, 0.55f);
     const int toms[4] = {50, 47, 43, 40};
     for (int i = 0; i < 4; ++i) add(b.tom, g.at(7, 2.0 + i * 0.5), 0.1, static_cast<float>(toms[i]), 0.6f);
 }
@@ -396,8 +406,8 @@ void road(Band& b, Song& song)
     add(b.lead, g.at(12, 3), g.beats(1), F5 + 12, 0.8f);
     add(b.lead, g.at(13), g.beats(3.8), E5 + 12, 0.85f);
     steps(b.snare, g, 12, "x...x...x.x.x.x.xxxxxxxxxxxxxxxx", 0.55f);
-    add(b.riser, road2Start - g.beats(8), g.beats(8), 0, 0.5f);
-    add(b.reverseCrash, road2Start - 1.0, 1.0, 0, 0.7f);
+    swellInto(b.riser, road2Start, g.beats(8), 0.5f);
+    swellInto(b.reverseCrash, road2Start, 1.0, 0.7f);
 }
 
 void road2(Band& b, Song& song)
@@ -454,8 +464,8 @@ void ending(Band& b, Song& song)
     melody(b.bell, g, 0, themeEnding, 0, 0.55f);
 
     // The picture fades at 92.2 s: noise and a roll at the greetings' tempo into the drop.
-    add(b.riser, 92.2, greetingsStart - 92.2, 0, 0.75f);
-    add(b.reverseCrash, greetingsStart - 1.0, 1.0, 0, 0.8f);
+    swellInto(b.riser, greetingsStart, greetingsStart - 92.2, 0.75f);
+    swellInto(b.reverseCrash, greetingsStart, 1.0, 0.8f);
     roll(b.snare, greetingsStart - 1.6, greetingsStart - 0.05, 0.1, 0.1f, 0.75f);
     (void)song;
 }
@@ -491,8 +501,8 @@ void greetings(Band& b, Song& song)
         if (bar >= 13) arpeggio(b.pluck, g, bar, c, "0246024602460246", 0.6f);
     }
     steps(b.snare, g, 11, "x.x.x.x.x.x.x.x.xxxxxxxxxxxxxxxx", 0.6f);
-    add(b.riser, 111.5, 115.0 - 111.5, 0, 0.7f);
-    add(b.reverseCrash, 115.0 - 1.2, 1.2, 0, 0.8f);
+    swellInto(b.riser, 115.0, 115.0 - 111.5, 0.7f);
+    swellInto(b.reverseCrash, 115.0, 1.2, 0.8f);
     melody(b.lead, g, 13, themeA, 12, 0.9f);
     melody(b.leadLow, g, 13, themeA, 0, 0.85f);
     melody(b.lead, g, 17, themeAnswer, 12, 0.95f);

@@ -9,9 +9,8 @@
 
 namespace music {
 
-// Where a track's signal goes: the main mix (ducked before every accent), the accents
-// themselves (never ducked), or the tape that slows to a stop when the train falls.
-enum class Bus { Main, Accent, Tape };
+// Where a track's signal goes: the mix, or the tape that slows to a stop when the train falls.
+enum class Bus { Main, Tape };
 
 struct Track {
     std::string name;
@@ -29,7 +28,7 @@ struct Track {
 
 struct Song {
     std::vector<Track> tracks;
-    std::vector<double> accents;  // seconds: the main mix dips just before each
+    std::vector<double> accents;  // seconds: the mix dips just before each, so the accent lands on air
     double lengthSeconds = 0;
     double fadeStart = 0, fadeEnd = 0;  // master fade-out, seconds
     double tapeStart = 0, tapeStop = 0; // the tape bus plays from tapeStart and halts at tapeStop
