@@ -245,8 +245,8 @@ struct Band {
     Track pad = makeTrack("pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.08f, 0.35f, 0.9f), 0.26f, 0, 0.35f, 0.05f, 0.55f);
     Track softPad = makeTrack("soft pad", Instrument::Pad, voice(1300, 0.8f, 0, 0.3f, 1.4f, 1.6f, 1.0f), 0.24f, 0, 0.5f, 0.1f, 0);
     Track pluck = makeTrack("pluck", Instrument::Pluck, voice(500, 1.4f, 4500, 0.22f, 0, 0.03f), 0.22f, 0.3f, 0.2f, 0.3f, 0.4f);
-    Track lead = makeTrack("lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.28f, 0, 0.3f, 0.25f, 0.15f);
-    Track leadLow = makeTrack("lead low", Instrument::Lead, voice(1800, 1.0f, 1500, 0.25f, 0.006f, 0.12f), 0.17f, -0.2f, 0.25f, 0.1f, 0.15f);
+    Track lead = makeTrack("lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.34f, 0, 0.3f, 0.25f, 0.15f);
+    Track leadLow = makeTrack("lead low", Instrument::Lead, voice(1800, 1.0f, 1500, 0.25f, 0.006f, 0.12f), 0.2f, -0.2f, 0.25f, 0.1f, 0.15f);
     Track bell = makeTrack("bell", Instrument::Bell, voice(0, 0, 0, 1.2f, 0, 0), 0.22f, -0.15f, 0.45f, 0.35f, 0);
     Track sub = makeTrack("sub", Instrument::Sub, voice(0, 0, 0, 0, 0.8f, 1.2f), 0.35f, 0, 0, 0, 0);
 
@@ -262,7 +262,7 @@ struct Band {
     Track tapeKick = makeTrack("tape kick", Instrument::Kick, voice(0, 0, 0, 0.22f, 0, 0), 0.75f, 0, 0.02f, 0, 0, Bus::Tape);
     Track tapeBass = makeTrack("tape bass", Instrument::Bass, voice(500, 1.2f, 1400, 0.09f, 0.003f, 0.03f), 0.5f, 0, 0, 0, 0, Bus::Tape);
     Track tapePad = makeTrack("tape pad", Instrument::Pad, voice(2200, 0.7f, 0, 0.3f, 0.02f, 0.35f, 0.9f), 0.26f, 0, 0.2f, 0, 0, Bus::Tape);
-    Track tapeLead = makeTrack("tape lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.28f, 0, 0.2f, 0, 0, Bus::Tape);
+    Track tapeLead = makeTrack("tape lead", Instrument::Lead, voice(2600, 1.1f, 2500, 0.25f, 0.006f, 0.12f), 0.34f, 0, 0.2f, 0, 0, Bus::Tape);
     Track tapeHat = makeTrack("tape hat", Instrument::OpenHat, voice(7000, 0.7f, 0, 0.16f, 0, 0), 0.38f, 0, 0.05f, 0, 0, Bus::Tape);
 };
 
@@ -340,7 +340,7 @@ void tower(Band& b, Song& song)
         }
         if (bar >= 4 && bar < 15) {
             steps(b.hat, g, bar, "x.o.x.o.x.o.x.oo", 0.6f);
-            arpeggio(b.pluck, g, bar, c, "0213021302134213", 0.7f);
+            arpeggio(b.pluck, g, bar, c, "0213021302134213", bar < 8 ? 0.7f : 0.5f);
         }
     }
     // Fill into the theme, the theme, and the way down into the tunnel.
@@ -499,6 +499,7 @@ void greetings(Band& b, Song& song)
         else if (build) add(b.bass, g.at(bar), g.beats(3.5), static_cast<float>(c.bass), 0.8f);
         else bassLine(b.bass, g, bar, "x.xOx.xOx.xOx.xO", c.bass, 1.0f);
         if (bar >= 13) arpeggio(b.pluck, g, bar, c, "0246024602460246", 0.6f);
+        else if (!build) arpeggio(b.pluck, g, bar, c, "0.2.4.2.0.2.4.2.", 0.45f);
     }
     steps(b.snare, g, 11, "x.x.x.x.x.x.x.x.xxxxxxxxxxxxxxxx", 0.6f);
     swellInto(b.riser, 115.0, 115.0 - 111.5, 0.7f);
