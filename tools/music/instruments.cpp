@@ -10,20 +10,23 @@ namespace {
 
 constexpr double dt = 1.0 / sampleRate;
 
-// Writes frames [0, count) of a voice through emit(i, t) -> (left, right) into out at start.
+// Writes `seconds` of a voice, sample by sample from emit(t, left, right), into out from
+// startTime on. The last 10 ms are faded, so a voice cut before it has died away never clicks.
 template <typename Emit>
 void writeVoice(Stereo& out, double startTime, double seconds, Emit emit)
 {
-    long long start = std::llround(startTime * sampleRate);
-    long long count = static_cast<long long>(seconds * sampleRate);
+    constexpr long long fadeFrames = sampleRate / 100;
+    const long long start = std::llround(startTime * sampleRate);
+    const long long count = static_cast<long long>(seconds * sampleRate);
     for (long long i = 0; i < count; ++i) {
         long long n = start + i;
-        if (n < 0) continue;
         if (n >= static_cast<long long>(out.frames())) break;
         float l = 0, r = 0;
         emit(static_cast<double>(i) * dt, l, r);
-        out.l[static_cast<size_t>(n)] += l;
-        out.r[static_cast<size_t>(n)] += r;
+        if (n < 0) continue;
+        float fade = count - i < fadeFrames ? static_cast<float>(count - i) / fadeFrames : 1.0f;
+        out.l[static_cast<size_t>(n)] += l * fade;
+        out.r[static_cast<size_t>(n)] += r * fade;
     }
 }
 
