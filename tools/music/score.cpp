@@ -450,7 +450,7 @@ void road2(Band& b, Song& song)
     song.accents.push_back(fallStart);
 }
 
-void ending(Band& b, Song& song)
+void ending(Band& b)
 {
     const Grid g = fitted(endingStart, greetingsStart, 4);  // 110.3 bpm, no drums
     const int chords[4][4] = {{53, 57, 60, 64}, {52, 55, 59, 62}, {50, 53, 57, 60}, {52, 57, 59, 64}};
@@ -467,7 +467,6 @@ void ending(Band& b, Song& song)
     swellInto(b.riser, greetingsStart, greetingsStart - 92.2, 0.75f);
     swellInto(b.reverseCrash, greetingsStart, 1.0, 0.8f);
     roll(b.snare, greetingsStart - 1.6, greetingsStart - 0.05, 0.1, 0.1f, 0.75f);
-    (void)song;
 }
 
 void greetings(Band& b, Song& song)
@@ -567,7 +566,7 @@ Song composeSong()
     tunnel(band, song);
     road(band, song);
     road2(band, song);
-    ending(band, song);
+    ending(band);
     greetings(band, song);
 
     std::vector<double> greetingAccents;
