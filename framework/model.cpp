@@ -63,6 +63,35 @@ bool allocate(Heap<T>& array, size_t count, size_t& bytesAsked)
     return array != nullptr;
 }
 
+// Reads the whole stream into bytes (size of them). Returns false on a read error, or when the
+// heap refuses a block (then bytesAsked is its size, else 0). The stream's own length is not
+// trusted: a folder opens as a stream that ftell calls huge and that fails to read.
+bool readWhole(FILE* file, Heap<char>& bytes, size_t& size, size_t& bytesAsked)
+{
+    constexpr size_t firstBlock = 64 * 1024;
+    size = 0;
+    bytesAsked = 0;
+    size_t capacity = 0;
+    for (;;) {
+        if (size == capacity) {
+            const size_t grown = capacity == 0 ? firstBlock : capacity * 2;
+            void* block = std::realloc(bytes.get(), grown);
+            if (!block) {
+                bytesAsked = grown;
+                return false;
+            }
+            static_cast<void>(bytes.release());
+            bytes.reset(static_cast<char*>(block));
+            capacity = grown;
+        }
+        const size_t got = std::fread(bytes.get() + size, 1, capacity - size, file);
+        size += got;
+        if (got == 0 || size < capacity)
+            break;
+    }
+    return !std::ferror(file);
+}
+
 // Hands out the text line by line as fgets(buffer, size, file) does for a file of size bytes:
 // at most size - 1 bytes per line, up to and including a line feed.
 // NOTE: with size 1, fgets reads nothing and gives an empty line, which the reader refuses.
@@ -375,25 +404,16 @@ qrb_load_outcome qrb_model_readOBJ(const char* path, qrb_model* model, qrb_model
     FILE* file = std::fopen(path, "r");
     if (!file)
         return failure(format("[!] Couldn't open %s\n", path));
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    std::rewind(file);
     Heap<char> bytes;
-    size_t got = 0;
+    size_t size = 0;
     size_t bytesAsked = 0;
-    if (size > 0) {
-        if (!allocate(bytes, static_cast<size_t>(size), bytesAsked)) {
-            std::fclose(file);
-            return failure(format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
-        }
-        got = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
-    }
-    const bool unreadable = size < 0 || std::ferror(file);
+    const bool read = readWhole(file, bytes, size, bytesAsked);
     std::fclose(file);
-    if (unreadable)
+    if (!read && bytesAsked != 0)
+        return failure(format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
+    if (!read)
         return failure(format("[!] Error reading %s\n", path));
-    return qrb_model_parseOBJ(path, std::string_view(bytes.get(), got), model, readMaterial);
+    return qrb_model_parseOBJ(path, std::string_view(bytes.get(), size), model, readMaterial);
 }
 
 void qrb_model_free(qrb_model* model)
