@@ -6,10 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
 qrb_material_mapLoader mapLoader = qrb_texture_loadPNG;
+
+// The maps' texture records: a material keeps only the texture's name, but the pixels, like
+// every texture's, are kept until the process ends, reachable from here.
+// NOTE: never destroyed, so that the pixels stay reachable through the exit.
+std::vector<qrb_texture>& mapTextures = *new std::vector<qrb_texture>;
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
@@ -119,10 +125,11 @@ qrb_load_outcome readMap(const char* key, const char* conversion, char* nameBuff
         return failure(format("[!] Couldn't read line into material (obj): \n%s\n", key));
     if (!contains(nameBuffer, ".png") && !contains(nameBuffer, ".PNG"))
         return failure(format("[!] Error loading texture %s, needs to be png (.PNG .png) (obj)", nameBuffer));
-    // The record keeps only the texture's name; the texture record itself dies here.
     qrb_texture texture{};
     mapLoader(nameBuffer, &texture);
     textureName = texture.textureName;
+    if (texture.pixels)
+        mapTextures.push_back(texture);
     return {};
 }
 
