@@ -170,3 +170,70 @@ TEST_F(ObjectRender, ZeroedRecordDrawsNothingAndKeepsTheMatrix)
 }
 
 } // namespace
+
+namespace {
+
+// Part meshes held in the record: nothing in the show makes them, but the record can carry them.
+TEST_F(ObjectRender, PartsDrawWithTheirMaterialsOrTheFlatColour)
+{
+    float triangle[9] = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
+    float twoTriangles[18] = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
+    float normals[18] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    float* vertices[2] = {triangle, twoTriangles};
+    float* partNormals[2] = {normals, normals};
+    uint32_t counts[2] = {1, 2};
+    qrb_object_partMaterial materials[2] = {
+        {{0.1f, 0.1f, 0.1f}, {0.2f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.3f}, {5, 0, 0}},
+        {{0.5f, 0.25f, 0.125f}, {0.75f, 0.5f, 0.25f}, {1, 0.5f, 0}, {7, 0, 0}},
+    };
+    qrb_object parts{};
+    parts.type = 1;
+    parts.partCount = 2;
+    parts.partTriangleCounts = counts;
+    parts.partVertices = vertices;
+    parts.partNormals = partNormals;
+    parts.partMaterials = materials;
+    glDisable(GL_COLOR_MATERIAL);
+
+    EXPECT_EQ(countPrimitives(qrb_object_render, &parts), 3u);
+    GLfloat value[4] = {};
+    glGetMaterialfv(GL_BACK, GL_AMBIENT, value);
+    EXPECT_EQ(value[1], 0.25f);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, value);
+    EXPECT_EQ(value[0], 7.0f);
+    glGetFloatv(GL_CURRENT_COLOR, value);
+    EXPECT_EQ(value[1], 1.0f);
+
+    // Selected: three axis lines come first, and the ambient turns red.
+    parts.selected = 1;
+    EXPECT_EQ(countPrimitives(qrb_object_render, &parts), 6u);
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, value);
+    EXPECT_EQ(value[0], 1.0f);
+    EXPECT_FLOAT_EQ(value[1], 0.3f);
+
+    // The flat colour: no materials, no axis lines.
+    parts.flatColor = 1;
+    parts.color[0] = 255;
+    parts.color[1] = 0;
+    parts.color[2] = 51;
+    EXPECT_EQ(countPrimitives(qrb_object_render, &parts), 3u);
+    glGetFloatv(GL_CURRENT_COLOR, value);
+    EXPECT_EQ(value[0], 1.0f);
+    EXPECT_EQ(value[1], 0.0f);
+    EXPECT_FLOAT_EQ(value[2], 0.2f);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Move mode adds the pending edit to the first chosen axis only.
+TEST_F(ObjectRender, SelectedMoveEditsTheFirstChosenAxis)
+{
+    object.selected = 1;
+    object.editAxes = 2 | 4; // y and z
+    object.editDelta = 0.5f;
+    object.flatColor = 1;    // no axis lines, so the feedback holds the model alone
+    const auto corners = landing([&] { qrb_object_render(&object); });
+    expectNear(corners[0], {0, 0.5f, 0});
+}
+
+} // namespace
