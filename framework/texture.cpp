@@ -40,6 +40,24 @@ uint32_t readBigEndian32(const unsigned char* p)
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// Walks the chunks up to IEND. A chunk that declares more bytes than the data hold makes the
+// file undecodable anyway (libgd refuses every cut-off file), but libpng first allocates and
+// clears up to a gigabyte to skip it: such files are refused here.
+bool chunksFitInData(const unsigned char* bytes, size_t size)
+{
+    constexpr size_t chunkFrame = 4 + 4 + 4; // length, type, CRC
+    size_t at = sizeof pngSignature;
+    while (size - at >= chunkFrame) {
+        const uint32_t length = readBigEndian32(bytes + at);
+        if (length > size - at - chunkFrame)
+            return false;
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0)
+            return true;
+        at += chunkFrame + length;
+    }
+    return true;
+}
+
 struct GdImageDeleter {
     void operator()(gdImagePtr image) const { gdImageDestroy(image); }
 };
@@ -55,13 +73,20 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+// Every failure of the loader ends the process with the texture module's code.
+[[noreturn]] void printAndExit(const std::string& message)
+{
+    std::fputs(message.c_str(), stdout);
+    std::exit(textureExitCode);
+}
+
 enum class ReadResult { ok, notFound, readError, tooLarge, outOfMemory };
 
 // Reads the whole file in binary mode. Reading until the end (rather than trusting the
 // position of a seek to the end) also copes with files whose size cannot be sought.
 ReadResult readWholeFile(const char* path, std::vector<unsigned char>& bytes)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "rb"));
+    std::unique_ptr<FILE, FileCloser> file(path ? std::fopen(path, "rb") : nullptr);
     if (!file)
         return ReadResult::notFound;
     try {
@@ -79,6 +104,15 @@ ReadResult readWholeFile(const char* path, std::vector<unsigned char>& bytes)
         return ReadResult::outOfMemory;
     }
     return std::ferror(file.get()) ? ReadResult::readError : ReadResult::ok;
+}
+
+// Every loaded texture's pixels, kept until the process ends. The list itself is never
+// destroyed, so the buffers stay reachable (and out of leak reports) even when the caller's
+// record is gone, as the material loader's is.
+std::vector<unsigned char*>& keptPixels()
+{
+    static auto* kept = new std::vector<unsigned char*>();
+    return *kept;
 }
 
 } // namespace
@@ -99,7 +133,7 @@ qrb_texture_image qrb_texture_decodePNG(const char* path, const unsigned char* b
                                 std::to_string(declaredHeight) +
                                 " is larger than the maximum texture size " +
                                 std::to_string(maxSize) + ".");
-    if (size > static_cast<size_t>(INT_MAX))
+    if (size > static_cast<size_t>(INT_MAX) || !chunksFitInData(bytes, size))
         return refuse(path, "PNG image could not be decoded.");
 
     // NOTE: libgd prints its own "GD Warning" lines on the standard error when it fails.
@@ -156,42 +190,37 @@ qrb_texture_image qrb_texture_decodePNG(const char* path, const unsigned char* b
 
 void qrb_texture_loadPNG(const char* path, qrb_texture* tex)
 {
-    const auto fail = [](const std::string& message) {
-        std::fputs(message.c_str(), stdout);
-        std::exit(textureExitCode);
-    };
-
     std::vector<unsigned char> bytes;
     switch (readWholeFile(path, bytes)) {
     case ReadResult::ok:
         break;
     case ReadResult::notFound:
-        std::printf("[! %s] file not found.\n", path);
-        std::exit(textureExitCode);
+        printAndExit(fileMessage(path, "file not found."));
     case ReadResult::readError:
-        fail(fileMessage(path, "file could not be read."));
-        break;
+        printAndExit(fileMessage(path, "file could not be read."));
     case ReadResult::tooLarge:
-        fail(fileMessage(path, "file is too large."));
-        break;
+        printAndExit(fileMessage(path, "file is too large."));
     case ReadResult::outOfMemory:
-        fail(fileMessage(path, "out of memory."));
-        break;
+        printAndExit(fileMessage(path, "out of memory."));
     }
 
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    qrb_texture_image image = qrb_texture_decodePNG(
-        path, bytes.data(), bytes.size(), maxTextureSize > 0 ? static_cast<uint32_t>(maxTextureSize) : 0);
-    if (image.exitCode != 0 || !image.message.empty()) {
-        std::fputs(image.message.c_str(), stdout);
-        std::exit(image.exitCode);
-    }
+    qrb_texture_image image =
+        qrb_texture_decodePNG(path, bytes.data(), bytes.size(),
+                              maxTextureSize > 0 ? static_cast<uint32_t>(maxTextureSize) : 0);
+    if (!image.pixels)
+        printAndExit(image.message);
     std::vector<unsigned char>().swap(bytes);
 
+    try {
+        keptPixels().push_back(image.pixels.get());
+    } catch (const std::bad_alloc&) {
+        printAndExit(fileMessage(path, "out of memory."));
+    }
     tex->width = image.width;
     tex->height = image.height;
-    tex->pixels = image.pixels.release(); // kept until the process ends
+    tex->pixels = image.pixels.release();
 
     GLuint name = 0;
     glGenTextures(1, &name);
