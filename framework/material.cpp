@@ -46,7 +46,6 @@ qrb_load_outcome failure(std::string message)
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
-using HeapText = std::unique_ptr<char[], FreeDeleter>;
 template <typename T>
 using Heap = std::unique_ptr<T[], FreeDeleter>;
 
@@ -151,8 +150,8 @@ qrb_load_outcome qrb_material_parseMTL(const char* libraryPath, std::string_view
     if (size == 0)
         return {};
     // One line buffer of the library's size, and a name buffer that no word of a line outgrows.
-    HeapText line(static_cast<char*>(std::malloc(size)));
-    HeapText word(static_cast<char*>(std::malloc(size)));
+    Heap<char> line(static_cast<char*>(std::malloc(size)));
+    Heap<char> word(static_cast<char*>(std::malloc(size)));
     if (!line || !word)
         return failure(format("[!] Couldn't allocate data when reading %s (%d bytes)\n", libraryPath,
                               static_cast<int>(size)));
