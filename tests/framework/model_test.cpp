@@ -286,7 +286,19 @@ TEST(ModelLoader, WholeProcess)
     }
 }
 
-// A heap that refuses the model's arrays gives a message and exit -1, never a crash.
+// A heap that refuses a block gives a message and exit -1, never a crash.
+ChildResult loadWithSmallHeap(const std::string& path)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps its own heap: make it refuse large blocks instead.
+    ChildOptions options;
+    options.env = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=20:detect_leaks=0"};
+    return runChild({QRB_PROGRAM_MODEL_PROBE, "load", path}, options);
+#else
+    return runChild({QRB_PROGRAM_MODEL_PROBE, "limit", "60", path});
+#endif
+}
+
 TEST(ModelLoader, FailedAllocationEndsWithAMessage)
 {
     TempDir dir;
@@ -296,17 +308,27 @@ TEST(ModelLoader, FailedAllocationEndsWithAMessage)
     for (int i = 0; i < 1000000; ++i)
         obj += face;
     const std::string path = dir.write("big.obj", obj);
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer keeps its own heap: make it refuse large blocks instead.
-    ChildOptions options;
-    options.env = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=20:detect_leaks=0"};
-    const ChildResult result = runChild({QRB_PROGRAM_MODEL_PROBE, "load", path}, options);
-#else
-    const ChildResult result = runChild({QRB_PROGRAM_MODEL_PROBE, "limit", "60", path});
-#endif
+    const ChildResult result = loadWithSmallHeap(path);
     EXPECT_FALSE(result.signaled);
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.out.rfind("[!] Couldn't allocate data when reading " + path + " (", 0), 0u) << result.out;
+}
+
+TEST(ModelLoader, FailedAllocationForTheLibraryEndsWithAMessage)
+{
+    TempDir dir;
+    std::string library;
+    const std::string line = "Ns 1\n";
+    library.reserve(line.size() * 5000000);
+    for (int i = 0; i < 5000000; ++i)
+        library += line;
+    dir.write("big.mtl", library);
+    const std::string path = dir.write("m.obj", "mtllib big.mtl\nusemtl a\n");
+    const ChildResult result = loadWithSmallHeap(path);
+    EXPECT_FALSE(result.signaled);
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.out.rfind("[!] Couldn't allocate data when reading " + dir.file("big.mtl") + " (", 0), 0u)
+        << result.out;
 }
 
 } // namespace
