@@ -205,6 +205,9 @@ Color liveryAt(const std::vector<float>& ys, float y, float phi)
                                  0.2f + 0.7f * smoothstep(0.45f, 0.62f, t) * (1 - rise * 0.4f));
         c = mixc(c, band, ws + 1);
         c = mixc(c, glass, ws - 2.5f);
+        // Two wipers parked along the pane's lower edge, one either side of the middle.
+        const float wiper = std::min({(t - 0.283f) * 600, (0.292f - t) * 600, angle - 58, 86 - angle});
+        c = mixc(c, paint::rgb(0.02f, 0.02f, 0.02f), wiper * (ws > 2.5f ? 1 : 0));
     }
 
     // Headlights low on the nose, each a bright lens in a dark bezel.
@@ -236,6 +239,8 @@ Color liveryAt(const std::vector<float>& ys, float y, float phi)
     // Panel joints.
     for (float joint : {-200.0f, 280.0f, 460.0f})
         c = mixc(c, paint::scale(c, 0.75f), (0.8f - std::fabs(y - joint)) * (p.z > 62 ? 1 : 0));
+    // The coupler flap's seam across the nose, below the windscreen.
+    c = mixc(c, paint::scale(c, 0.6f), (0.7f - std::fabs(y + 462)) * (p.z < 100 ? 1 : 0));
     return c;
 }
 
