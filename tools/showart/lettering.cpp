@@ -205,6 +205,12 @@ struct Glow {
 void drawLettering(Image& image, const std::vector<font::Stroke>& strokes, float halfWidth, const Glow& glow)
 {
     const float reach = halfWidth + glow.radius * 4.0f;
+    float top = 1e30f, bottom = -1e30f;
+    for (const font::Stroke& s : strokes)
+        for (const Vec2 p : s.points) {
+            top = std::min(top, p.v - halfWidth);
+            bottom = std::max(bottom, p.v + halfWidth);
+        }
     const font::DistanceField field(strokes, image.width(), image.height(), reach);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -212,7 +218,10 @@ void drawLettering(Image& image, const std::vector<font::Stroke>& strokes, float
             if (d >= reach)
                 continue;
             const float outside = std::max(0.0f, d - halfWidth);
-            const float g = glow.strength * std::exp(-outside / glow.radius) * (1.0f - d / reach);
+            // The glow fades out toward the image's border, so the quad shows no cut edge.
+            const int border = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
+            const float window = std::clamp(static_cast<float>(border) / 12.0f, 0.0f, 1.0f);
+            const float g = glow.strength * std::exp(-outside / glow.radius) * (1.0f - d / reach) * window;
             Color& px = image.at(x, y);
             // Additive glow, then the letter body on top.
             px.r = std::min(1.0f, px.r + glow.halo.r * g);
@@ -221,8 +230,9 @@ void drawLettering(Image& image, const std::vector<font::Stroke>& strokes, float
             px.a = std::min(1.0f, px.a + g);
             const float cover = field.coverage(x, y, halfWidth);
             if (cover > 0) {
-                // A light edge toward the top of each stroke, a shade toward the bottom: brushed metal.
-                const Color body = glow.core;
+                // White-hot at the top, warming toward the glow's colour at the bottom.
+                const float depth = std::clamp((static_cast<float>(y) + 0.5f - top) / (bottom - top), 0.0f, 1.0f);
+                const Color body = gen::mix(glow.core, glow.halo, 0.45f * depth * depth);
                 px.r = px.r + (body.r - px.r) * cover;
                 px.g = px.g + (body.g - px.g) * cover;
                 px.b = px.b + (body.b - px.b) * cover;
@@ -262,8 +272,8 @@ void writeTitleImages(const std::string& root)
     // by the scene; it is drawn mirrored in position, so its text sits right-aligned.
     {
         Image title(1024, 128, {0, 0, 0, 0});
-        const Glow glow{{1.0f, 0.97f, 0.9f, 1}, {1.0f, 0.45f, 0.12f, 1}, 9.0f, 0.9f};
-        drawLettering(title, textFrom(showTitle, 78.0f, 36.0f, 103.0f, false, 0.5f), 6.5f, glow);
+        const Glow glow{{1.0f, 0.97f, 0.9f, 1}, {1.0f, 0.45f, 0.12f, 1}, 8.0f, 0.9f};
+        drawLettering(title, textFrom(showTitle, 74.0f, 36.0f, 101.0f, false, 0.56f), 6.2f, glow);
         writeImage(root, "data/textures/intro/futura0.png", title);
     }
     {
