@@ -5,6 +5,7 @@
 // mipmaps, so they are seamless (periodic noise) and kept low in contrast, with their detail mostly
 // at low frequencies: far away, neighbouring texels must not differ much, or the ground shimmers.
 // Usage: generate_textures [repository root]
+#include "geometry.h"
 #include "image.h"
 #include "random.h"
 
@@ -79,6 +80,52 @@ private:
     std::vector<float> layerCells;
 };
 
+// Cellular pattern on a wrapping grid of cells x cells, one random point per cell: for a point,
+// the distances to the nearest and second-nearest feature points (in cell units) and the nearest
+// one's cell, which gives stones with soft joints between them.
+class PeriodicCells {
+public:
+    PeriodicCells(uint64_t seed, int cells) : count(cells)
+    {
+        gen::Random random(seed);
+        for (int i = 0; i < cells * cells; ++i) {
+            const float x = static_cast<float>(random.range(0.15, 0.85)), y = static_cast<float>(random.range(0.15, 0.85));
+            points.push_back({x, y});
+            shades.push_back(static_cast<float>(random.uniform()));
+        }
+    }
+    struct Sample {
+        float nearest, second, shade;
+    };
+    // x, y in 0..1 across the image.
+    Sample at(float x, float y) const
+    {
+        const float u = x * count, v = y * count;
+        const int cu = static_cast<int>(std::floor(u)), cv = static_cast<int>(std::floor(v));
+        Sample s{1e9f, 1e9f, 0};
+        for (int dv = -1; dv <= 1; ++dv)
+            for (int du = -1; du <= 1; ++du) {
+                const int iu = cu + du, iv = cv + dv;
+                const int k = ((iv % count + count) % count) * count + ((iu % count + count) % count);
+                const float px = iu + points[k].u, py = iv + points[k].v;
+                const float d = std::sqrt((px - u) * (px - u) + (py - v) * (py - v));
+                if (d < s.nearest) {
+                    s.second = s.nearest;
+                    s.nearest = d;
+                    s.shade = shades[k];
+                } else if (d < s.second) {
+                    s.second = d;
+                }
+            }
+        return s;
+    }
+
+private:
+    int count;
+    std::vector<gen::Vec2> points;
+    std::vector<float> shades;
+};
+
 Color scaled(Color c, float s) { return {c.r * s, c.g * s, c.b * s, 1}; }
 
 constexpr int terrainSize = 256;
@@ -93,6 +140,10 @@ struct Layer {
     float relief;       // brightness swing of the broad relief
     float detail;       // brightness swing of the middle octaves
     float grain;        // brightness swing per texel
+    int stoneCells;     // stones across the image (0: none)
+    float stoneCover;   // share of the stones that show through (0..1)
+    Color stone;        // their colour
+    float stoneShade;   // brightness swing between stones, and the darkening of their joints
 };
 
 void writeLayer(const std::string& root, const Layer& layer)
@@ -101,13 +152,25 @@ void writeLayer(const std::string& root, const Layer& layer)
     const Fractal relief(layer.seed + 1, 4, 3, 0.55f);
     const Fractal detail(layer.seed + 2, 16, 2, 0.5f);
     gen::Random grain(layer.seed + 3);
+    const PeriodicCells stones(layer.seed + 4, std::max(1, layer.stoneCells));
+    const Fractal stoneMask(layer.seed + 5, 4, 2, 0.5f);
     Image image(terrainSize, terrainSize);
     for (int y = 0; y < terrainSize; ++y)
         for (int x = 0; x < terrainSize; ++x) {
             const float u = (x + 0.5f) / terrainSize, v = (y + 0.5f) / terrainSize;
             const float p = std::clamp((patches.at(u, v) - 0.5f) * 3.0f + 0.5f, 0.0f, 1.0f);
             Color c = gen::mix(layer.base, layer.patch, p * layer.patchAmount);
-            const float shade = 1.0f + (relief.at(u, v) - 0.5f) * 2.0f * layer.relief +
+            float stoneLight = 0;
+            if (layer.stoneCells > 0) {
+                // Stones show where a broad mask allows, fading in over a wide band (no hard
+                // outlines); each stone has its own brightness, joints are darker over a few texels.
+                const PeriodicCells::Sample cell = stones.at(u, v);
+                const float show = std::clamp((stoneMask.at(u, v) - (1.0f - layer.stoneCover)) * 4.0f, 0.0f, 1.0f);
+                const float joint = std::clamp((cell.second - cell.nearest) / 0.5f, 0.0f, 1.0f);
+                c = gen::mix(c, layer.stone, show * (0.35f + 0.65f * joint));
+                stoneLight = show * ((cell.shade - 0.5f) * 2.0f * layer.stoneShade - (1.0f - joint) * layer.stoneShade);
+            }
+            const float shade = stoneLight + 1.0f + (relief.at(u, v) - 0.5f) * 2.0f * layer.relief +
                                 (detail.at(u, v) - 0.5f) * 2.0f * layer.detail +
                                 static_cast<float>(grain.range(-1.0, 1.0)) * layer.grain;
             image.at(x, y) = scaled(c, shade);
@@ -180,11 +243,11 @@ int main(int argc, char** argv)
     const std::string root = argc > 1 ? argv[1] : ".";
     const Layer layers[] = {
         {"data/textures/rocky-grass.png", 11, {0.30f, 0.42f, 0.17f, 1}, {0.46f, 0.44f, 0.22f, 1}, 0.55f, 0.07f,
-         0.035f, 0.012f},
+         0.035f, 0.012f, 0, 0, {}, 0},
         {"data/textures/rocky-middle.png", 22, {0.47f, 0.44f, 0.40f, 1}, {0.38f, 0.36f, 0.34f, 1}, 0.6f, 0.08f,
-         0.04f, 0.012f},
+         0.03f, 0.01f, 5, 0.8f, {0.50f, 0.47f, 0.43f, 1}, 0.06f},
         {"data/textures/rocky-snow.png", 33, {0.90f, 0.92f, 0.96f, 1}, {0.74f, 0.80f, 0.90f, 1}, 0.5f, 0.04f,
-         0.02f, 0.008f},
+         0.02f, 0.008f, 0, 0, {}, 0},
     };
     for (const Layer& layer : layers)
         writeLayer(root, layer);
