@@ -2,9 +2,10 @@
 // "config", as committed in data/: each file keeps to the subset its reader takes, and stands where
 // and how the show draws it. The models are read here with the readers' line rules (substring
 // classification, scanf formats) and placed with the show's own turns, written out as matrices.
-#include <gtest/gtest.h>
+#include "qrb.h"
+#include "support/temp_dir.h"
 
-#include <gd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -333,29 +334,26 @@ TEST(IntroModels, StandUprightFacingTheCameraAlongPlusZ)
 
 struct Pixels {
     int width = 0, height = 0;
-    std::vector<std::array<double, 4>> rgba; // 0..1, alpha rescaled from libgd's 7 bits
+    std::vector<std::array<double, 4>> rgba; // 0..1
     const std::array<double, 4>& at(int x, int y) const { return rgba[static_cast<size_t>(y) * width + x]; }
 };
 
+// Decoded by the framework's own PNG reader, as the show loads it.
 Pixels readPNG(const std::string& relative)
 {
     Pixels p;
-    FILE* f = std::fopen(dataPath(relative).c_str(), "rb");
-    if (!f)
+    const std::string bytes = qrb_test_readFile(dataPath(relative));
+    const qrb_texture_image image = qrb_texture_decodePNG(
+        relative.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 8192);
+    EXPECT_EQ(image.message, "");
+    if (!image.pixels)
         return p;
-    gdImagePtr im = gdImageCreateFromPng(f);
-    std::fclose(f);
-    if (!im)
-        return p;
-    p.width = gdImageSX(im);
-    p.height = gdImageSY(im);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const int c = gdImageGetTrueColorPixel(im, x, y);
-            p.rgba.push_back({((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0,
-                              (127 - ((c >> 24) & 127)) / 127.0});
-        }
-    gdImageDestroy(im);
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    for (size_t i = 0; i < static_cast<size_t>(p.width) * static_cast<size_t>(p.height); ++i) {
+        const unsigned char* c = &image.pixels[4 * i];
+        p.rgba.push_back({c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, c[3] / 255.0});
+    }
     return p;
 }
 

@@ -32,6 +32,12 @@ constexpr const char* showTitle = "RAILGLOW";
 constexpr const char* showSubtitle = "A REALTIME JOURNEY BY KVARTOLUX";
 constexpr const char* groupName = "KVARTOLUX";
 
+// The way the lettering faces, as a turn about world up from facing +z: the intro's star and logo
+// face world -z (180), the greetings world +z (0). A camera looking the other way sees the words
+// mirrored; changing these turns them round.
+constexpr float introFacingDegrees = 180.0f;
+constexpr float greetingFacingDegrees = 0.0f;
+
 Material material(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess)
 {
     Material m;
@@ -49,7 +55,7 @@ void writeStar(const std::string& root)
 {
     // Scene 0 draws it under glRotatef(180, 0.1, 0.6, 0.1) (its own inverse): undo that, then face
     // world -z with a slight turn so the facets catch the light differently.
-    const Transform toModel = Transform::rotate(180, {0.1f, 0.6f, 0.1f}) * Transform::rotate(180, {0, 1, 0}) *
+    const Transform toModel = Transform::rotate(180, {0.1f, 0.6f, 0.1f}) * Transform::rotate(introFacingDegrees, {0, 1, 0}) *
                               Transform::rotate(-14, {0, 1, 0});
     constexpr float outer = 18.0f, inner = 0.42f * outer;
     constexpr float rim = 0.07f * outer;    // half thickness of the side band
@@ -103,7 +109,7 @@ void writeLogo(const std::string& root)
 {
     // Scene 0 draws it under glRotatef(150, 1, 0, 0): undo that, then face world -z, reading
     // left to right for a camera that looks along +z.
-    const Transform toModel = Transform::rotate(-150, {1, 0, 0}) * Transform::rotate(180, {0, 1, 0});
+    const Transform toModel = Transform::rotate(-150, {1, 0, 0}) * Transform::rotate(introFacingDegrees, {0, 1, 0});
     constexpr float capHeight = 16.0f;
     std::vector<font::Stroke> strokes = font::layoutText(showTitle, 0.12f);
     const float width = font::textWidth(strokes);
@@ -172,7 +178,8 @@ void writeGreetings(const std::string& root)
         std::vector<font::Stroke> strokes = font::layoutText(gr.text);
         const float width = font::textWidth(strokes);
         font::placeStrokes(strokes, gr.capHeight, {-width * gr.capHeight * 0.5f, 0});
-        Transform toModel = worldToGreetingModel() * Transform::translate({0, gr.height, greetingDepth});
+        Transform toModel = worldToGreetingModel() * Transform::translate({0, gr.height, greetingDepth}) *
+                            Transform::rotate(greetingFacingDegrees, {0, 1, 0});
         if (i == 4) {
             // G5 is drawn with an extra glScalef(1, 0.87, 1); glTranslatef(0.7, -8.5, 0): model
             // points are stored so that scale * (p + shift) lands where the others would be.
