@@ -160,8 +160,8 @@ const Greeting greetings[7] = {
     {"greet6", "TREMULIX", 7.8f, 1.0f, 0.65f, 0.5f, 1.0f},
     {"greet7", "AND ALL WE MISSED", 3.5f, 1.3f, 0.95f, 0.95f, 1.0f},
 };
-// In front of the building frame's origin, toward world +z.
-constexpr float greetingDepth = 12.0f;
+// In front of the building frame's origin toward world +z, clear of a facade 12 units out.
+constexpr float greetingDepth = 14.5f;
 
 // The greeting frame of scene 7: glRotatef(90, 0, 0, 1); glTranslatef(3, 4, 0);
 // glRotatef(-90, 1, 0, 0). Its turn takes model +x to world up, model -y to world +z and model -z
