@@ -23,11 +23,13 @@ DistanceField::DistanceField(const std::vector<Stroke>& strokes, int width, int 
     : w(width), h(height), values(static_cast<size_t>(width) * static_cast<size_t>(height), maxDistance)
 {
     for (const Stroke& s : strokes) {
-        for (size_t i = 0; i < s.points.size(); ++i) {
+        if (s.points.empty())
+            continue;
+        // A stroke of one point is a dot: the segment from the point to itself.
+        const size_t segments = std::max<size_t>(1, s.points.size() - 1);
+        for (size_t i = 0; i < segments; ++i) {
             const Vec2 a = s.points[i];
-            const Vec2 b = i + 1 < s.points.size() ? s.points[i + 1] : a;
-            if (i + 1 == s.points.size() && s.points.size() > 1)
-                break;
+            const Vec2 b = s.points[std::min(i + 1, s.points.size() - 1)];
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.u, b.u) - maxDistance)));
             const int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max(a.u, b.u) + maxDistance)));
             const int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.v, b.v) - maxDistance)));

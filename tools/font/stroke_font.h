@@ -19,7 +19,7 @@ struct Stroke {
     int letter = 0;           // index of the glyph in the laid-out text, from 0
 };
 
-// The strokes of a line of text (upper-case letters, digits, space and . , ! - ' &), laid out from
+// The strokes of a line of text (upper-case letters, digits, space and . , ! - + ' &), laid out from
 // x = 0 with the given extra letter spacing; letters without a glyph end the generator.
 std::vector<Stroke> layoutText(const std::string& text, float spacing = 0.0f);
 

@@ -207,8 +207,8 @@ struct Glow {
     float strength;
 };
 
-// Adds lettering to an image: the strokes (in pixels) with the given half width, a soft glow,
-// and a dark drop shadow offset down-right; colours are composited over what is there.
+// Adds lettering to an image: the strokes (in pixels) with the given half width over a soft glow
+// that fades out toward the image's border. Colours add up over what is there.
 void drawLettering(Image& image, const std::vector<font::Stroke>& strokes, float halfWidth, const Glow& glow)
 {
     const float reach = halfWidth + glow.radius * 4.0f;
@@ -275,8 +275,8 @@ void writeTitleImages(const std::string& root)
 {
     // The intro draws each image on a quad of 1.0 x 0.2 in device units (about 8.9:1 on screen),
     // top row at the top. The title's quad slides in from the right and only its left part is on
-    // screen (at most its left 89 %): the title fills the left part. The subtitle's quad is placed
-    // by the scene; it is drawn mirrored in position, so its text sits right-aligned.
+    // screen (at most its left 89 %): the title fills the left part. Where the subtitle's quad
+    // stands is the scene's choice; its text is set right-aligned, to lead in from the left.
     {
         Image title(1024, 128, {0, 0, 0, 0});
         const Glow glow{{1.0f, 0.97f, 0.9f, 1}, {1.0f, 0.45f, 0.12f, 1}, 8.0f, 0.9f};
