@@ -1,7 +1,7 @@
 // The show's models as the framework loads them: every model file of the asset table that is
 // in data/ goes through the real OBJ and MTL readers, its maps through the PNG loader, and the
-// result must be drawable as the show draws it. The train and the track are also held to the
-// conventions the scenes place them by.
+// result must be drawable as the show draws it. The train, the track and the building are also
+// held to the frames the scenes place them in.
 #include "support/gl_context.h"
 #include "support/temp_dir.h"
 
@@ -163,6 +163,21 @@ TEST_F(ShowModels, TrainAndTrackFitTogether)
     const Box rear = bounds(train, [](float, float y, float) { return y > 450; });
     EXPECT_LT(front.hi[2], 120.0f);
     EXPECT_GT(rear.hi[2], 190.0f);
+}
+
+// The greetings scene turns the building with glRotatef(90, 0, 0, 1); glTranslatef(3, 4, 0);
+// glRotatef(-90, 1, 0, 0): model +X is world up and model -Y faces world +z, where the greeting
+// words stand 14.5 units out. The building stands on model x = 0 with its front facade just
+// behind them.
+TEST_F(ShowModels, BuildingStandsInTheGreetingsFrame)
+{
+    ScopedWorkingDirectory root(QRB_SOURCE_DIR);
+    const Box building = bounds(load("data/models/DemoModels/StudentScraper/singleAppLvl01.obj"));
+    EXPECT_FLOAT_EQ(building.lo[0], 0.0f);
+    EXPECT_GT(building.hi[0], 40.0f);
+    EXPECT_GT(building.lo[1], -14.0f); // clear of the words
+    EXPECT_LT(building.lo[1], -12.0f);
+    EXPECT_NEAR((building.lo[2] + building.hi[2]) / 2, 0.0f, 0.5f);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // Generates singleAppLvl01: a thirteen-storey student residence with rows of windows, coloured
 // spandrel panels, a glazed lobby and stair towers, and plant on the roof.
 //
-// Model units are metres (the show draws it at scale 1), Z up, the footprint centred on the
-// origin: 14 units along X, 24 along Y (the long facades face +X and -X), the roof parapet at
-// Z = 44.3 and the roof plant up to Z = 51. The entrance is in the middle of the -X facade.
+// Model units are metres (the show draws it at scale 1). The greetings scene turns the model
+// with glRotatef(90, 0, 0, 1), glTranslatef(3, 4, 0), glRotatef(-90, 1, 0, 0), which takes model
+// +X to world up, model -Y toward world +z (the viewer's side) and model -Z to world +x; the
+// greeting words, built for the same frame, stand upright in front of a facade at world z = 12.
+// So the building is laid out in a frame of its own (Z up, the footprint centred: 14 wide along
+// its x, 24 along its y, the roof parapet at z = 44.3, the plant up to z = 51, the entrance in
+// the back facade at -x) and then turned into the model frame: its ground at model x = 0, its
+// front facade at model y = -12 (world z = 12), centred on model z = 0, where the words are.
 #include "mesh.h"
 #include "paint.h"
 #include "shapes.h"
@@ -117,9 +122,9 @@ void facades(B& b)
     };
     const Side sides[] = {
         {0, {-halfX, -halfY, 0}, 2 * halfX, 5, true},    // -Y end
-        {90, {halfX, -halfY, 0}, 2 * halfY, 10, false},  // +X long side
+        {90, {halfX, -halfY, 0}, 2 * halfY, 10, false},  // +X long side, the front
         {180, {halfX, halfY, 0}, 2 * halfX, 5, true},    // +Y end
-        {270, {-halfX, halfY, 0}, 2 * halfY, 10, false}, // -X long side, the entrance
+        {270, {-halfX, halfY, 0}, 2 * halfY, 10, false}, // -X long side, with the entrance
     };
     uint32_t seed = 40;
     for (const Side& s : sides) {
@@ -195,6 +200,14 @@ int main(int argc, char** argv)
 {
     const std::string root = argc > 1 ? argv[1] : ".";
     shapes::Builder b;
+    // Own frame to model frame: up (z) to +X, the front (+x) to -Y, along the front (y) to -Z;
+    // then the front at model y = -12.
+    gen::Transform toModel;
+    toModel.m[0][0] = 0, toModel.m[0][1] = 0, toModel.m[0][2] = 1;
+    toModel.m[1][0] = -1, toModel.m[1][1] = 0, toModel.m[1][2] = 0;
+    toModel.m[2][0] = 0, toModel.m[2][1] = -1, toModel.m[2][2] = 0;
+    toModel.t = {0, -5, 0};
+    b.apply(toModel);
     b.material("wall");
     facades(b);
     entrance(b);

@@ -1,10 +1,12 @@
 // Model preview: renders OBJ models through the framework's own loader and drawing into a PNG
 // contact sheet of six views, so a model can be checked without running the show.
 //
-//   model_preview [--focus X Y Z R] [--mirror] [--dark] OUT.png MODEL.obj [MODEL.obj ...]
+//   model_preview [--focus X Y Z R] [--greetings] [--mirror] [--dark] OUT.png MODEL.obj...
 //
 // Models are Z up in their files; the preview turns them as the show does (model +Z up on the
-// screen) and frames their joint bounding box, or the sphere that --focus gives (model units).
+// screen) and frames their joint bounding box, or the sphere that --focus gives (in the frame
+// the models are shown in). --greetings shows them in the greetings scene's frame instead,
+// world +y up: the building and the greeting words together, as that scene places them.
 // --mirror renders through the show's own frustum, which mirrors x: text reads as the show
 // shows it. --dark lights like the show's darkest scene, where the ambient colours carry the
 // picture, and brightens the result as its exposure pass would (1 - exp(-4 c)).
@@ -34,7 +36,7 @@ struct View {
 constexpr View views[columns * rows] = {{-35, 18}, {-90, 4}, {-20, 62}, {145, 15}, {-30, -16}, {90, 4}};
 
 struct Options {
-    bool focus = false, mirror = false, dark = false;
+    bool focus = false, mirror = false, dark = false, greetings = false;
     float centre[3] = {0, 0, 0};
     float radius = 1;
     std::string output;
@@ -50,6 +52,8 @@ bool parse(int argc, char** argv, Options& o)
             for (int k = 0; k < 3; ++k)
                 o.centre[k] = std::strtof(argv[++i], nullptr);
             o.radius = std::strtof(argv[++i], nullptr);
+        } else if (a == "--greetings") {
+            o.greetings = true;
         } else if (a == "--mirror") {
             o.mirror = true;
         } else if (a == "--dark") {
@@ -65,15 +69,43 @@ bool parse(int argc, char** argv, Options& o)
     return !o.output.empty() && !o.models.empty() && o.radius > 0;
 }
 
-// The joint bounding sphere of the loaded models' faces, in model space.
-void frame(const std::vector<int32_t>& models, float centre[3], float& radius)
+// Model to shown frame: model +Z up (glRotatef(-90, 1, 0, 0)), or the greetings scene's
+// glRotatef(90, 0, 0, 1); glTranslatef(3, 4, 0); glRotatef(-90, 1, 0, 0).
+void turn(bool greetings)
+{
+    if (greetings) {
+        glRotatef(90, 0, 0, 1);
+        glTranslatef(3, 4, 0);
+    }
+    glRotatef(-90, 1, 0, 0);
+}
+
+void turnPoint(bool greetings, const float p[3], float out[3])
+{
+    if (greetings) {
+        out[0] = -(p[2] + 4);
+        out[1] = p[0] + 3;
+        out[2] = -p[1];
+    } else {
+        out[0] = p[0];
+        out[1] = p[2];
+        out[2] = -p[1];
+    }
+}
+
+// The joint bounding sphere of the loaded models' faces, in the shown frame.
+void frame(const std::vector<int32_t>& models, bool greetings, float centre[3], float& radius)
 {
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
     for (int32_t m : models) {
         const qrb_model& model = modelTable[m];
-        for (size_t i = 0; i < static_cast<size_t>(model.faceCount) * 9; ++i) {
-            lo[i % 3] = std::min(lo[i % 3], model.faceVertices[i]);
-            hi[i % 3] = std::max(hi[i % 3], model.faceVertices[i]);
+        for (size_t i = 0; i < static_cast<size_t>(model.faceCount) * 3; ++i) {
+            float p[3];
+            turnPoint(greetings, &model.faceVertices[i * 3], p);
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
         }
     }
     float r2 = 0;
@@ -144,8 +176,8 @@ void drawView(const Options& o, const std::vector<int32_t>& models, const float 
     glTranslatef(0, 0, -radius * 2.2f);
     glRotatef(v.pitch, 1, 0, 0);
     glRotatef(v.yaw, 0, 1, 0);
-    glRotatef(-90, 1, 0, 0); // model +Z up, as the show turns its models
     glTranslatef(-centre[0], -centre[1], -centre[2]);
+    turn(o.greetings);
     // The show draws its models in the current colour white, which colour-material tracking
     // makes the specular colour.
     glColor4f(1, 1, 1, 1);
@@ -192,7 +224,8 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: model_preview [--focus X Y Z R] [--mirror] [--dark] OUT.png MODEL.obj...\n");
+        std::fprintf(stderr,
+                     "usage: model_preview [--focus X Y Z R] [--greetings] [--mirror] [--dark] OUT.png MODEL.obj...\n");
         return 2;
     }
     const int width = tileWidth * columns, height = tileHeight * rows;
@@ -210,7 +243,7 @@ int main(int argc, char** argv)
     if (o.focus)
         std::copy(o.centre, o.centre + 3, centre);
     else
-        frame(models, centre, radius);
+        frame(models, o.greetings, centre, radius);
 
     uint32_t faces = 0;
     for (int32_t m : models)
