@@ -145,6 +145,37 @@ void addBed(shapes::Builder& b)
             d{p.u, halfLength, p.v};
         b.quad(a, d, cq, bq, {ua, v0}, {ua, v1}, {ub, v1}, {ub, v0});
     }
+    // End faces, so the last segment of a track shows a solid bed; where two segments meet the
+    // faces lie back to back inside the bed. The section splits into convex pieces: the deck
+    // slab, its two upstands and the ballast on top.
+    struct Piece {
+        Vec2 lo, hi;     // a rectangle, or
+        float topHalf;   // for the ballast: half its top width (0: a rectangle)
+        int column;
+    };
+    const Piece pieces[] = {
+        {{-edge, deckBottom}, {edge, deckTop}, 0, 1},
+        {{-edge, deckTop}, {-walkOuter, lip}, 0, 1},
+        {{walkOuter, deckTop}, {edge, lip}, 0, 1},
+        {{-420, deckTop}, {420, ballastTop}, 300, 0},
+    };
+    for (const Piece& piece : pieces) {
+        const float* column = piece.column == 0 ? ballastColumn : concreteColumn;
+        const float topLo = piece.topHalf > 0 ? -piece.topHalf : piece.lo.u;
+        const float topHi = piece.topHalf > 0 ? piece.topHalf : piece.hi.u;
+        const auto uv = [&](float x, float z) {
+            return Vec2{atlasU(column, 0.5f + 0.5f * x / edge), (z - deckBottom) / trackRepeat};
+        };
+        for (float y : {-halfLength, halfLength}) {
+            const Vec3 p0{piece.lo.u, y, piece.lo.v}, p1{piece.hi.u, y, piece.lo.v}, p2{topHi, y, piece.hi.v},
+                p3{topLo, y, piece.hi.v};
+            const Vec2 t0 = uv(p0.x, p0.z), t1 = uv(p1.x, p1.z), t2 = uv(p2.x, p2.z), t3 = uv(p3.x, p3.z);
+            if (y < 0)
+                b.quad(p0, p1, p2, p3, t0, t1, t2, t3); // faces -Y
+            else
+                b.quad(p1, p0, p3, p2, t1, t0, t3, t2); // faces +Y
+        }
+    }
 }
 
 // ---- the atlas

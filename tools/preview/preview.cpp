@@ -4,8 +4,8 @@
 //   model_preview [--focus X Y Z R] [--greetings] [--mirror] [--dark] OUT.png MODEL.obj...
 //
 // Models are Z up in their files; the preview turns them as the show does (model +Z up on the
-// screen) and frames their joint bounding box, or the sphere that --focus gives (in the frame
-// the models are shown in). --greetings shows them in the greetings scene's frame instead,
+// screen) and frames their joint bounding box, or the sphere that --focus gives (its centre in
+// model coordinates). --greetings shows them in the greetings scene's frame instead,
 // world +y up: the building and the greeting words together, as that scene places them.
 // --mirror renders through the show's own frustum, which mirrors x: text reads as the show
 // shows it. --dark lights like the show's darkest scene, where the ambient colours carry the
@@ -241,7 +241,7 @@ int main(int argc, char** argv)
     float centre[3];
     float radius = o.radius;
     if (o.focus)
-        std::copy(o.centre, o.centre + 3, centre);
+        turnPoint(o.greetings, o.centre, centre);
     else
         frame(models, o.greetings, centre, radius);
 
