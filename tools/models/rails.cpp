@@ -29,11 +29,13 @@ constexpr float railCentre = gauge / 2 + headHalfWidth;
 constexpr float railHeight = 34.4f;     // 172 mm rail
 constexpr float padThickness = 2.0f;
 constexpr float sleeperTop = -railHeight - padThickness;
-constexpr float sleeperBottom = sleeperTop - 40;  // 200 mm deep
+// A sleeper is 200 mm deep, but only its top 40 mm stand out of the ballast: the box ends just
+// below the ballast's surface, which saves filling hidden pixels on every segment.
+constexpr float sleeperBottom = sleeperTop - 11;
+constexpr float ballastTop = sleeperTop - 8;
 constexpr float sleeperHalfLength = 260;          // 2.6 m monoblock sleeper
 constexpr float sleeperHalfWidth = 28;
 constexpr int sleepersPerSegment = 16;            // 625 mm apart
-constexpr float ballastTop = sleeperTop - 8;
 
 // The atlas: ballast and concrete columns that repeat along the track (v), and the sleepers'
 // top and side pictures.
