@@ -1,5 +1,6 @@
 // Generates singleAppLvl01: a thirteen-storey student residence with rows of windows, coloured
-// spandrel panels, a glazed lobby and stair towers, and plant on the roof.
+// spandrel panels, a glazed lobby and stair towers, and plant on the roof. The front facade,
+// behind the greeting words, is kept dark and calm so the words read against it.
 //
 // Model units are metres (the show draws it at scale 1). The greetings scene turns the model
 // with glRotatef(90, 0, 0, 1), glTranslatef(3, 4, 0), glRotatef(-90, 1, 0, 0), which takes model
@@ -36,6 +37,7 @@ struct Facade {
     float width;
     int bays;
     bool stairBand; // the middle bay is a full-height glazed stair
+    bool front;     // the facade behind the greeting words: calm, dark, few lit rooms
     uint32_t seed;
 };
 
@@ -70,9 +72,10 @@ void facade(B& b, const Facade& f)
                 continue;
             }
             // Spandrel below the window; its colour runs in diagonal steps across the facade.
-            b.material(spandrels[(i + floor) % 3]);
+            b.material(f.front ? "spandrel_slate" : spandrels[(i + floor) % 3]);
             b.quad({x0, 0, zf + 0.2f}, {x1, 0, zf + 0.2f}, {x1, 0, zf + 1.05f}, {x0, 0, zf + 1.05f});
-            const std::string glass = h < 0.3f ? "glass_warm" : (h < 0.38f ? "glass_cool" : "glass_dark");
+            const float lit = f.front ? 0.12f : 0.3f;
+            const std::string glass = h < lit ? "glass_warm" : (h < lit + 0.08f ? "glass_cool" : "glass_dark");
             // Wall strips either side of the window.
             b.material("wall");
             b.quad({x0, 0, zf + 1.05f}, {x0 + 0.25f, 0, zf + 1.05f}, {x0 + 0.25f, 0, zf + storey - 0.2f},
@@ -119,19 +122,20 @@ void facades(B& b)
         float width;
         int bays;
         bool stair;
+        bool front;
     };
     const Side sides[] = {
-        {0, {-halfX, -halfY, 0}, 2 * halfX, 5, true},    // -Y end
-        {90, {halfX, -halfY, 0}, 2 * halfY, 10, false},  // +X long side, the front
-        {180, {halfX, halfY, 0}, 2 * halfX, 5, true},    // +Y end
-        {270, {-halfX, halfY, 0}, 2 * halfY, 10, false}, // -X long side, with the entrance
+        {0, {-halfX, -halfY, 0}, 2 * halfX, 5, true, false},    // -Y end
+        {90, {halfX, -halfY, 0}, 2 * halfY, 10, false, true},   // +X long side, the front
+        {180, {halfX, halfY, 0}, 2 * halfX, 5, true, false},    // +Y end
+        {270, {-halfX, halfY, 0}, 2 * halfY, 10, false, false}, // -X long side, with the entrance
     };
     uint32_t seed = 40;
     for (const Side& s : sides) {
         b.push();
         b.translate(s.origin);
         b.rotate(s.angle, {0, 0, 1});
-        facade(b, {s.width, s.bays, s.stair, seed++});
+        facade(b, {s.width, s.bays, s.stair, s.front, seed++});
         b.pop();
     }
     // Corner columns.
@@ -222,6 +226,7 @@ int main(int argc, char** argv)
         makeMaterial("spandrel_clay", {0.3f, 0.13f, 0.08f}, {0.66f, 0.3f, 0.2f}, {0.2f, 0.2f, 0.2f}, 30),
         makeMaterial("spandrel_ochre", {0.32f, 0.24f, 0.08f}, {0.75f, 0.56f, 0.22f}, {0.2f, 0.2f, 0.2f}, 30),
         makeMaterial("spandrel_teal", {0.08f, 0.2f, 0.2f}, {0.2f, 0.45f, 0.46f}, {0.2f, 0.2f, 0.2f}, 30),
+        makeMaterial("spandrel_slate", {0.07f, 0.08f, 0.1f}, {0.2f, 0.22f, 0.26f}, {0.3f, 0.3f, 0.3f}, 40),
         makeMaterial("glass_dark", {0.03f, 0.04f, 0.06f}, {0.08f, 0.1f, 0.14f}, {0.9f, 0.9f, 0.95f}, 100),
         makeMaterial("glass_warm", {1.4f, 1.05f, 0.55f}, {1.0f, 0.8f, 0.45f}, {0.6f, 0.6f, 0.6f}, 80),
         makeMaterial("glass_cool", {0.75f, 0.95f, 1.1f}, {0.7f, 0.85f, 0.95f}, {0.6f, 0.6f, 0.6f}, 80),
