@@ -6,7 +6,9 @@
 // Models are Z up in their files; the preview turns them as the show does (model +Z up on the
 // screen) and frames their joint bounding box, or the sphere that --focus gives (its centre in
 // model coordinates). --greetings shows them in the greetings scene's frame instead,
-// world +y up: the building and the greeting words together, as that scene places them.
+// world +y up: the building and the greeting words together, as that scene places them; the
+// fifth model from data/models/ggreetmodels/ in name order (the load order) gets that scene's
+// extra scale and shift.
 // --mirror renders through the show's own frustum, which mirrors x: text reads as the show
 // shows it. --dark lights like the show's darkest scene, where the ambient colours carry the
 // picture, and brightens the result as its exposure pass would (1 - exp(-4 c)).
@@ -150,6 +152,17 @@ void lights(bool dark)
     glLightfv(GL_LIGHT1, GL_POSITION, fillAt);
 }
 
+// Which of the models is the greetings scene's fifth greeting, or -1.
+int fifthGreeting(const Options& o)
+{
+    std::vector<std::pair<std::string, int>> greetings;
+    for (size_t i = 0; i < o.models.size(); ++i)
+        if (o.models[i].find("data/models/ggreetmodels/") != std::string::npos)
+            greetings.push_back({o.models[i], static_cast<int>(i)});
+    std::sort(greetings.begin(), greetings.end());
+    return o.greetings && greetings.size() >= 5 ? greetings[4].second : -1;
+}
+
 void drawView(const Options& o, const std::vector<int32_t>& models, const float centre[3], float radius,
               const View& v, int tile)
 {
@@ -181,8 +194,16 @@ void drawView(const Options& o, const std::vector<int32_t>& models, const float 
     // The show draws its models in the current colour white, which colour-material tracking
     // makes the specular colour.
     glColor4f(1, 1, 1, 1);
-    for (int32_t m : models)
-        qrb_model_draw(m);
+    const int fifth = fifthGreeting(o);
+    for (size_t i = 0; i < models.size(); ++i) {
+        glPushMatrix();
+        if (static_cast<int>(i) == fifth) {
+            glScalef(1, 0.87f, 1);
+            glTranslatef(0.7f, -8.5f, 0);
+        }
+        qrb_model_draw(models[i]);
+        glPopMatrix();
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_SCISSOR_TEST);
 }
