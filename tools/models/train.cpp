@@ -318,6 +318,12 @@ void addUnderframe(shapes::Builder& b)
     b.box({-60, 130, 32}, {60, 215, 50}, shapes::Builder::allFaces & ~shapes::Builder::plusZ);
     b.cylinder({-40, 140, 38}, {40, 140, 38}, 9, 9, 12, true, true);
     b.cylinder({-40, 190, 38}, {40, 190, 38}, 9, 9, 12, true, true);
+    // Side fairings between the bogies hide the equipment, as on a fast train.
+    for (float side : {-1.0f, 1.0f}) {
+        const float x0 = side * 66, x1 = side * 70;
+        b.box({std::min(x0, x1), -198, 30}, {std::max(x0, x1), 232, 54},
+              shapes::Builder::allFaces & ~shapes::Builder::plusZ);
+    }
     // Coupler hood under the nose tip, gangway bellows on the rear face.
     b.material("gangway");
     b.box({-36, rearEnd - 2, 58}, {36, rearEnd + 14, 182});
@@ -337,6 +343,12 @@ void addRoof(shapes::Builder& b)
             b.cylinder({x, y, 198}, {x, y, 214}, 3.2f, 2.4f, 8, false, true);
     for (float y : {400.0f, 450.0f})
         b.cylinder({0, y, 212}, {0, y, 226}, 3.5f, 2.5f, 8, false, true);
+    // Radio aerials on the cab roof.
+    b.material("roof_gear");
+    for (float x : {-18.0f, 18.0f}) {
+        b.cylinder({x, -150, 197}, {x, -150, 201}, 3.5f, 3.0f, 10, false, true);
+        b.cylinder({x, -150, 201}, {x, -150, 214}, 0.8f, 0.4f, 6, false, true);
+    }
     b.material("pantograph");
     b.box({-24, 255, 214}, {24, 335, 218});
     // Lower and upper arms in a flat Z, the collector head across the car.
