@@ -246,9 +246,10 @@ TEST(Greetings, BuildUpWritesTheWordFromItsFirstLetter)
         SCOPED_TRACE(g);
         const Model m = readModel("data/models/ggreetmodels/greet" + std::to_string(g) + ".obj");
         const Affine frame = greetingFrame(g);
-        // The word reads along world +x (it faces +z): chunks of the file in order move right.
+        // The word faces +z; the show's projection mirrors x, so world +x lands on the screen's
+        // left and the word reads along world -x: chunks of the file in order move to smaller x.
         constexpr size_t chunks = 6;
-        double previous = -1e30;
+        double previous = 1e30;
         Box word;
         for (const Triangle& t : m.triangles)
             word.add(frame.point(t.corners[0]));
@@ -258,12 +259,12 @@ TEST(Greetings, BuildUpWritesTheWordFromItsFirstLetter)
             for (size_t i = from; i < to; ++i)
                 sum += frame.point(m.triangles[i].corners[0])[0];
             const double mean = sum / static_cast<double>(to - from);
-            EXPECT_GT(mean, previous) << "chunk " << k;
+            EXPECT_LT(mean, previous) << "chunk " << k;
             previous = mean;
         }
-        // The first triangles drawn belong to the first letter, at the word's left end.
+        // The first triangles drawn belong to the first letter, at the word's left end on screen.
         for (size_t i = 0; i < m.triangles.size() / 50; ++i)
-            EXPECT_LT(frame.point(m.triangles[i].corners[0])[0], word.lo[0] + 0.12 * word.size(0));
+            EXPECT_GT(frame.point(m.triangles[i].corners[0])[0], word.hi[0] - 0.12 * word.size(0));
     }
 }
 
@@ -298,7 +299,8 @@ TEST(Greetings, StandUprightInSeparateRowsFacingTheSameWay)
 TEST(IntroModels, StandUprightFacingTheCameraAlongPlusZ)
 {
     // Scene 0: the star under glRotatef(180, 0.1, 0.6, 0.1), the logo under glRotatef(150, 1, 0, 0),
-    // both at scale 2. Seen from a camera looking along +z, world -x is to the right.
+    // both at scale 2. Seen from a camera looking along +z through the show's mirrored projection,
+    // world +x is to the right.
     const Affine starTurn = rotate(180, {0.1, 0.6, 0.1}).then(scale({2, 2, 2}));
     const Affine logoTurn = rotate(150, {1, 0, 0}).then(scale({2, 2, 2}));
     const Model star = readModel("data/models/star.obj");
@@ -325,11 +327,11 @@ TEST(IntroModels, StandUprightFacingTheCameraAlongPlusZ)
     }
     EXPECT_GT(front, 0u);
     EXPECT_NEAR(static_cast<double>(front), static_cast<double>(back), 0.1 * static_cast<double>(front));
-    // The first letter is on the viewer's left: at the larger world x.
+    // The first letter is on the viewer's left: at the smaller world x.
     const double firstLetterX = logoTurn.point(logo.triangles.front().corners[0])[0];
     const double lastFrontX = logoTurn.point(logo.triangles[logo.firstFaces[1] - 1].corners[0])[0];
-    EXPECT_GT(firstLetterX, lastFrontX);
-    EXPECT_GT(firstLetterX, (logoBox.lo[0] + logoBox.hi[0]) / 2);
+    EXPECT_LT(firstLetterX, lastFrontX);
+    EXPECT_LT(firstLetterX, (logoBox.lo[0] + logoBox.hi[0]) / 2);
 }
 
 struct Pixels {

@@ -60,6 +60,12 @@ struct Transform {
         return normalize(det < 0 ? -r : r);
     }
 
+    float determinant() const
+    {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    }
+
     // this * other: other is applied first.
     Transform operator*(const Transform& o) const
     {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace gen {
 
@@ -55,6 +56,11 @@ void Mesh::useMaterial(const std::string& name)
 
 void Mesh::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ta, Vec2 tb, Vec2 tc)
 {
+    // A mirroring transform reverses the winding: swap two corners to keep the front outside.
+    if (transform.determinant() < 0) {
+        std::swap(b, c);
+        std::swap(tb, tc);
+    }
     const Vec3 pa = transform.point(a), pb = transform.point(b), pc = transform.point(c);
     const Vec3 n = normalize(cross(pb - pa, pc - pa));
     corners.push_back({pa, n, ta, currentMaterial});
@@ -64,6 +70,11 @@ void Mesh::triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ta, Vec2 tb, Vec2 tc)
 
 void Mesh::triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 na, Vec3 nb, Vec3 nc, Vec2 ta, Vec2 tb, Vec2 tc)
 {
+    if (transform.determinant() < 0) {
+        std::swap(b, c);
+        std::swap(nb, nc);
+        std::swap(tb, tc);
+    }
     corners.push_back({transform.point(a), transform.normal(na), ta, currentMaterial});
     corners.push_back({transform.point(b), transform.normal(nb), tb, currentMaterial});
     corners.push_back({transform.point(c), transform.normal(nc), tc, currentMaterial});

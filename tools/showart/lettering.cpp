@@ -38,6 +38,10 @@ constexpr const char* groupName = "KVARTOLUX";
 constexpr float introFacingDegrees = 180.0f;
 constexpr float greetingFacingDegrees = 0.0f;
 
+// NOTE: the show's projections mirror x (left 0.5, right -0.5), so every picture on screen is the
+// mirror image of the scene. Lettering is therefore built mirrored, to read right on screen.
+const Transform mirrorForProjection = Transform::scale({-1, 1, 1});
+
 Material material(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess)
 {
     Material m;
@@ -108,8 +112,9 @@ void writeStar(const std::string& root)
 void writeLogo(const std::string& root)
 {
     // Scene 0 draws it under glRotatef(150, 1, 0, 0): undo that, then face world -z, reading
-    // left to right for a camera that looks along +z.
-    const Transform toModel = Transform::rotate(-150, {1, 0, 0}) * Transform::rotate(introFacingDegrees, {0, 1, 0});
+    // left to right on screen for a camera that looks along +z (through the mirrored projection).
+    const Transform toModel = Transform::rotate(-150, {1, 0, 0}) * Transform::rotate(introFacingDegrees, {0, 1, 0}) *
+                              mirrorForProjection;
     constexpr float capHeight = 16.0f;
     std::vector<font::Stroke> strokes = font::layoutText(showTitle, 0.12f);
     const float width = font::textWidth(strokes);
@@ -179,7 +184,7 @@ void writeGreetings(const std::string& root)
         const float width = font::textWidth(strokes);
         font::placeStrokes(strokes, gr.capHeight, {-width * gr.capHeight * 0.5f, 0});
         Transform toModel = worldToGreetingModel() * Transform::translate({0, gr.height, greetingDepth}) *
-                            Transform::rotate(greetingFacingDegrees, {0, 1, 0});
+                            Transform::rotate(greetingFacingDegrees, {0, 1, 0}) * mirrorForProjection;
         if (i == 4) {
             // G5 is drawn with an extra glScalef(1, 0.87, 1); glTranslatef(0.7, -8.5, 0): model
             // points are stored so that scale * (p + shift) lands where the others would be.
