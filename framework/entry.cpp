@@ -2,10 +2,10 @@
 #include "entry.h"
 
 #include "music.h"
+#include "text_file.h"
 #include "window.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,23 +17,6 @@ namespace {
 
 constexpr const char* configPath = "config";
 constexpr const char* musicTrackPath = "data/test.mp3";
-
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* fmt, ...)
-{
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-    va_end(args);
-    return text;
-}
 
 // An option with a value reads the next argument without consuming it. Returns false when the
 // option is the last argument; otherwise converts like scanf "%d" and leaves value unchanged
@@ -59,7 +42,7 @@ std::string helpScreen(const char* programName)
     text += "--mute -m\t\trun in mute-mode (still uses the music as timing but volume is set to 0db)\n";
     text += "--debug -d\t\tdump location of every object in all renderlists\n";
     text += "--time -t\t\t\tstart from given time (in milliseconds)\n";
-    text += format("\n(example) to start in scene2 with mute:\n %s -s 2 -m\n\n",
+    text += qrb_text_format("\n(example) to start in scene2 with mute:\n %s -s 2 -m\n\n",
                    programName ? programName : "(null)");
     return text;
 }
@@ -93,7 +76,7 @@ qrb_entry_outcome qrb_entry_parseArguments(unsigned int argc, const char* const*
             }
             if (!converted)
                 outcome.output += "Invalid argument to --time/-t (conversion)\n";
-            outcome.output += format("starting from %dms (%f seconds)\n",
+            outcome.output += qrb_text_format("starting from %dms (%f seconds)\n",
                                      static_cast<int32_t>(settings.startTime),
                                      static_cast<double>(settings.startTime) / 1000.0);
         } else if (is("--scene", "-s")) {
@@ -105,7 +88,7 @@ qrb_entry_outcome qrb_entry_parseArguments(unsigned int argc, const char* const*
             }
             if (!converted)
                 outcome.output += "Invalid argument to --scene/-s (conversion)\n";
-            outcome.output += format("starting from scene %d\n",
+            outcome.output += qrb_text_format("starting from scene %d\n",
                                      static_cast<int32_t>(settings.startScene));
         } else if (is("--mute", "-m")) {
             settings.mute = 1;

@@ -36,6 +36,9 @@ struct qrb_load_outcome {
     int exitCode = 0;
 };
 
+// The outcome of a failed load: message printed, exit code -1.
+qrb_load_outcome qrb_load_failure(std::string message);
+
 // Loads one map file into tex; must fill tex->textureName or end the process.
 using qrb_material_mapLoader = void (*)(const char* path, qrb_texture* tex);
 

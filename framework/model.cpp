@@ -1,9 +1,10 @@
 // OBJ models: the two-pass reader, the model table and the drawing of material ranges.
 #include "model.h"
 
+#include "text_file.h"
+
 #include <GL/glew.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,42 +19,10 @@ namespace {
 // A library line's name must fit the 512-character buffer it was designed for.
 constexpr size_t libraryNameCapacity = 512;
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-std::string format(const char* fmt, ...)
-{
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, fmt, args);
-    va_end(args);
-    return text;
-}
-
-qrb_load_outcome failure(std::string message)
-{
-    qrb_load_outcome outcome;
-    outcome.output = std::move(message);
-    outcome.exits = true;
-    outcome.exitCode = -1;
-    return outcome;
-}
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Heap = std::unique_ptr<T[], FreeDeleter>;
-
 // count elements of T from the heap, zeroed; false when the heap refuses (a count of 0 gives
 // no array and succeeds).
 template <typename T>
-bool allocate(Heap<T>& array, size_t count, size_t& bytesAsked)
+bool allocate(qrb_text_heap<T>& array, size_t count, size_t& bytesAsked)
 {
     array.reset();
     if (count == 0)
@@ -63,95 +32,25 @@ bool allocate(Heap<T>& array, size_t count, size_t& bytesAsked)
     return array != nullptr;
 }
 
-// Reads the whole stream into bytes (size of them). Returns false on a read error, or when the
-// heap refuses a block (then bytesAsked is its size, else 0). The stream's own length is not
-// trusted: a folder opens as a stream that ftell calls huge and that fails to read.
-bool readWhole(FILE* file, Heap<char>& bytes, size_t& size, size_t& bytesAsked)
-{
-    constexpr size_t firstBlock = 64 * 1024;
-    size = 0;
-    bytesAsked = 0;
-    size_t capacity = 0;
-    for (;;) {
-        if (size == capacity) {
-            const size_t grown = capacity == 0 ? firstBlock : capacity * 2;
-            void* block = std::realloc(bytes.get(), grown);
-            if (!block) {
-                bytesAsked = grown;
-                return false;
-            }
-            static_cast<void>(bytes.release());
-            bytes.reset(static_cast<char*>(block));
-            capacity = grown;
-        }
-        const size_t got = std::fread(bytes.get() + size, 1, capacity - size, file);
-        size += got;
-        if (got == 0 || size < capacity)
-            break;
-    }
-    return !std::ferror(file);
-}
-
-// Hands out the text line by line as fgets(buffer, size, file) does for a file of size bytes:
-// at most size - 1 bytes per line, up to and including a line feed.
-// NOTE: with size 1, fgets reads nothing and gives an empty line, which the reader refuses.
-class LineReader {
-public:
-    LineReader(std::string_view source, char* lineBuffer, size_t fileSize)
-        : text(source), buffer(lineBuffer), size(fileSize)
-    {
-    }
-
-    // False at the end of the text; otherwise the buffer holds the next line.
-    bool next()
-    {
-        if (size == 1) {
-            buffer[0] = '\0';
-            return true;
-        }
-        if (position >= text.size())
-            return false;
-        size_t length = 0;
-        while (length < size - 1 && position < text.size()) {
-            const char c = text[position++];
-            buffer[length++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[length] = '\0';
-        return true;
-    }
-
-    void rewind() { position = 0; }
-
-private:
-    std::string_view text;
-    char* buffer;
-    size_t size;
-    size_t position = 0;
-};
-
-bool contains(const char* line, const char* text) { return std::strstr(line, text) != nullptr; }
-
 enum class LineKind { other, comment, library, texCoord, normal, vertex, face, materialUse };
 
 // The first test that matches decides. The reading pass has no library row: such a line is
 // tested against the rows after it.
 LineKind classify(const char* line, bool withLibraryRow)
 {
-    if (contains(line, "#"))
+    if (qrb_text_contains(line, "#"))
         return LineKind::comment;
-    if (withLibraryRow && contains(line, "mtllib"))
+    if (withLibraryRow && qrb_text_contains(line, "mtllib"))
         return LineKind::library;
-    if (contains(line, "vt"))
+    if (qrb_text_contains(line, "vt"))
         return LineKind::texCoord;
-    if (contains(line, "vn"))
+    if (qrb_text_contains(line, "vn"))
         return LineKind::normal;
-    if (contains(line, "v "))
+    if (qrb_text_contains(line, "v "))
         return LineKind::vertex;
-    if (contains(line, "f ") && !contains(line, "off"))
+    if (qrb_text_contains(line, "f ") && !qrb_text_contains(line, "off"))
         return LineKind::face;
-    if (contains(line, "usemtl") && !contains(line, "(null)"))
+    if (qrb_text_contains(line, "usemtl") && !qrb_text_contains(line, "(null)"))
         return LineKind::materialUse;
     return LineKind::other;
 }
@@ -195,18 +94,18 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     const size_t size = text.size();
     size_t bytesAsked = 0;
     const auto outOfMemory = [&] {
-        return failure(format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
+        return qrb_load_failure(qrb_text_format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
     };
 
     bool hasFolder = false;
     const std::string folder = folderPart(path, hasFolder);
 
     // One line buffer of the file's size, and a word buffer that no word of a line outgrows.
-    Heap<char> line;
-    Heap<char> word;
+    qrb_text_heap<char> line;
+    qrb_text_heap<char> word;
     if (!allocate(line, size, bytesAsked) || !allocate(word, size, bytesAsked))
         return outOfMemory();
-    LineReader reader(text, line.get(), size);
+    qrb_text_lineReader reader(text, line.get(), size);
 
     // Counting pass.
     std::string mtllibPath;
@@ -216,7 +115,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     while (lengthRead < size && reader.next()) {
         const char* l = line.get();
         if (l[0] == '\0')
-            return failure(format("[!] Error reading %s\n", path));
+            return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
         lengthRead += std::strlen(l);
         ++lineNumber;
         switch (classify(l, true)) {
@@ -224,7 +123,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
             // A line that only mentions "mtllib" further on names no library and sets nothing.
             if (std::sscanf(l, "mtllib %s", word.get()) == 1) {
                 if (std::strlen(word.get()) >= libraryNameCapacity)
-                    return failure(format("[!] mtllib name too long in %s (line %d)\n", path, lineNumber));
+                    return qrb_load_failure(qrb_text_format("[!] mtllib name too long in %s (line %d)\n", path, lineNumber));
                 // A model without a folder finds its library beside it, in the working folder.
                 mtllibPath = hasFolder ? folder + "/" + word.get() : std::string(word.get());
                 hasLibrary = true;
@@ -240,7 +139,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         }
     }
 
-    Heap<char> libraryPath;
+    qrb_text_heap<char> libraryPath;
     if (hasLibrary) {
         if (!allocate(libraryPath, mtllibPath.size() + 1, bytesAsked))
             return outOfMemory();
@@ -248,9 +147,9 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     }
 
     const size_t faces = model->faceCount;
-    Heap<float> vertices, normals, texCoords;
-    Heap<int32_t> vertexIndices, normalIndices, texCoordIndices;
-    Heap<qrb_material> materials;
+    qrb_text_heap<float> vertices, normals, texCoords;
+    qrb_text_heap<int32_t> vertexIndices, normalIndices, texCoordIndices;
+    qrb_text_heap<qrb_material> materials;
     if (!allocate(vertices, 3 * size_t{model->vertexCount}, bytesAsked) ||
         !allocate(normals, 3 * size_t{model->normalCount}, bytesAsked) ||
         !allocate(texCoords, 2 * size_t{model->texCoordCount}, bytesAsked) ||
@@ -262,10 +161,10 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     // Reading pass. Each kind goes to the next free entry of its array; a line counted as a
     // library line but read here as data would overflow its array and is refused.
     const auto countedAsLibrary = [&] {
-        return failure(format("[!] Data line with \"mtllib\" in %s (line %d)\n", path, lineNumber));
+        return qrb_load_failure(qrb_text_format("[!] Data line with \"mtllib\" in %s (line %d)\n", path, lineNumber));
     };
     const auto faceOutOfRange = [&](int number) {
-        return failure(format("[!] Face number out of range in %s (line %d)\n", path, number));
+        return qrb_load_failure(qrb_text_format("[!] Face number out of range in %s (line %d)\n", path, number));
     };
     uint32_t texCoordsRead = 0, normalsRead = 0, verticesRead = 0, facesRead = 0, materialsRead = 0;
     int badTexCoordLine = 0;
@@ -275,14 +174,14 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     while (lengthRead < size && reader.next()) {
         const char* l = line.get();
         if (l[0] == '\0')
-            return failure(format("[!] Error reading %s\n", path));
+            return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
         lengthRead += std::strlen(l);
         ++lineNumber;
         switch (classify(l, false)) {
         case LineKind::texCoord: {
             float u = 0, v = 0;
             if (std::sscanf(l, "vt %f %f", &u, &v) < 2)
-                return failure(format("line error: %s\n[!] unable to read texcoord in %s\n", l, path));
+                return qrb_load_failure(qrb_text_format("line error: %s\n[!] unable to read texcoord in %s\n", l, path));
             if (texCoordsRead == model->texCoordCount)
                 return countedAsLibrary();
             texCoords[2 * texCoordsRead] = u;
@@ -293,7 +192,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         case LineKind::normal: {
             float x = 0, y = 0, z = 0;
             if (std::sscanf(l, "vn %f %f %f", &x, &y, &z) < 3)
-                return failure(format("[!] unable to read normal in %s\n", path));
+                return qrb_load_failure(qrb_text_format("[!] unable to read normal in %s\n", path));
             if (normalsRead == model->normalCount)
                 return countedAsLibrary();
             float* n = &normals[3 * normalsRead++];
@@ -303,7 +202,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         case LineKind::vertex: {
             float x = 0, y = 0, z = 0;
             if (std::sscanf(l, "v %f %f %f", &x, &y, &z) < 3)
-                return failure(format("%s\n[!] unable to read vertex in %s (line %d)\n", l, path, lineNumber));
+                return qrb_load_failure(qrb_text_format("%s\n[!] unable to read vertex in %s (line %d)\n", l, path, lineNumber));
             if (verticesRead == model->vertexCount)
                 return countedAsLibrary();
             float* p = &vertices[3 * verticesRead++];
@@ -321,7 +220,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
             } else {
                 model->faceFormat = 1;
                 if (std::sscanf(l, "f %d//%d %d//%d %d//%d", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5]) < 6)
-                    return failure(format("[!] unable to get faces in %s\n", path));
+                    return qrb_load_failure(qrb_text_format("[!] unable to get faces in %s\n", path));
                 // No texture coordinate: 0 stands for none.
                 for (int c = 0; c < 3; ++c)
                     corners[c][0] = n[2 * c], corners[c][1] = 0, corners[c][2] = n[2 * c + 1];
@@ -348,11 +247,11 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         }
         case LineKind::materialUse: {
             if (std::sscanf(l, "usemtl %s", word.get()) < 1)
-                return failure(format("[!] Unable to get materialname from line: \n%s\n", l));
+                return qrb_load_failure(qrb_text_format("[!] Unable to get materialname from line: \n%s\n", l));
             if (materialsRead == model->materialCount)
                 return countedAsLibrary();
             if (!hasLibrary)
-                return failure(format("[!] usemtl without an mtllib line in %s (line %d)\n", path, lineNumber));
+                return qrb_load_failure(qrb_text_format("[!] usemtl without an mtllib line in %s (line %d)\n", path, lineNumber));
             qrb_load_outcome material = readMaterial(&materials[materialsRead], libraryPath.get(), word.get(),
                                                      static_cast<int32_t>(facesRead));
             if (material.exits)
@@ -368,7 +267,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     if (model->faceFormat == 0 && badTexCoordLine != 0)
         return faceOutOfRange(badTexCoordLine);
 
-    Heap<float> faceVertices, faceNormals, faceTexCoords;
+    qrb_text_heap<float> faceVertices, faceNormals, faceTexCoords;
     if (!allocate(faceVertices, 9 * faces, bytesAsked) || !allocate(faceNormals, 9 * faces, bytesAsked) ||
         !allocate(faceTexCoords, 6 * faces, bytesAsked))
         return outOfMemory();
@@ -394,7 +293,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     model->materials = materials.release();
     model->mtllibPath = libraryPath.release();
     qrb_load_outcome outcome;
-    outcome.output = format("done loading %s\n", path);
+    outcome.output = qrb_text_format("done loading %s\n", path);
     return outcome;
 }
 
@@ -403,16 +302,16 @@ qrb_load_outcome qrb_model_readOBJ(const char* path, qrb_model* model, qrb_model
     *model = qrb_model{};
     FILE* file = std::fopen(path, "r");
     if (!file)
-        return failure(format("[!] Couldn't open %s\n", path));
-    Heap<char> bytes;
+        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", path));
+    qrb_text_heap<char> bytes;
     size_t size = 0;
     size_t bytesAsked = 0;
-    const bool read = readWhole(file, bytes, size, bytesAsked);
+    const bool read = qrb_text_readWhole(file, bytes, size, bytesAsked);
     std::fclose(file);
     if (!read && bytesAsked != 0)
-        return failure(format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
+        return qrb_load_failure(qrb_text_format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
     if (!read)
-        return failure(format("[!] Error reading %s\n", path));
+        return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
     return qrb_model_parseOBJ(path, std::string_view(bytes.get(), size), model, readMaterial);
 }
 

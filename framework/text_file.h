@@ -1,0 +1,50 @@
+// Reading the framework's text formats (OBJ models, MTL libraries): a file read whole, its
+// lines handed out as fgets would give them, and printf-style message formatting. Used inside
+// the framework only; programs do not need it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// printf into a std::string, for messages that a reader returns instead of printing.
+std::string qrb_text_format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The formats' key test: a case-sensitive substring anywhere in the line.
+inline bool qrb_text_contains(const char* line, const char* key) { return std::strstr(line, key) != nullptr; }
+
+struct qrb_text_freeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+// A heap array from malloc/calloc/realloc, given back with free.
+template <typename T>
+using qrb_text_heap = std::unique_ptr<T[], qrb_text_freeDeleter>;
+
+// Reads the whole stream into bytes (size of them). Returns false on a read error, or when the
+// heap refuses a block (then bytesAsked is its size, else 0). The stream's own length is not
+// trusted: a folder opens as a stream that ftell calls huge and that fails to read.
+bool qrb_text_readWhole(FILE* file, qrb_text_heap<char>& bytes, size_t& size, size_t& bytesAsked);
+
+// Hands out the text line by line as fgets(buffer, size, file) does for a file of size bytes:
+// at most size - 1 bytes per line, up to and including a line feed.
+// NOTE: with size 1, fgets reads nothing and gives an empty line, which the readers refuse.
+class qrb_text_lineReader {
+public:
+    qrb_text_lineReader(std::string_view source, char* lineBuffer, size_t fileSize)
+        : text(source), buffer(lineBuffer), size(fileSize)
+    {
+    }
+
+    // False at the end of the text; otherwise the buffer holds the next line.
+    bool next();
+    void rewind() { position = 0; }
+
+private:
+    std::string_view text;
+    char* buffer;
+    size_t size;
+    size_t position = 0;
+};
