@@ -246,9 +246,13 @@ void drain(qrb_audio_stream* stream, int16_t* out, uint32_t frameCount, uint64_t
 {
     const uint32_t write = stream->writeIndex.load(std::memory_order_acquire);
     // Read after the write index: a ring that holds data of a newer seek shows its segment too.
-    Segment current;
+    Segment current{};
     if (!stream->segment.tryLoad(current) || current.seekId == 0 || !current.ready) {
         std::memset(out, 0, size_t{frameCount} * bytesPerFrame);
+        // Older seeks' data will never play: give their room back, or a seek that follows
+        // two unplayed ones finds the ring full and never gets ready.
+        if (current.seekId != 0 && current.seekId != stream->deviceSeekId)
+            stream->readIndex.store(static_cast<uint32_t>(current.startIndex), std::memory_order_release);
         return;
     }
     uint32_t read = stream->readIndex.load(std::memory_order_relaxed);

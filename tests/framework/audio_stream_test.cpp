@@ -236,6 +236,27 @@ TEST_F(FakeDeviceTest, SeekMovesDataAndClockTogether)
     EXPECT_EQ(lastResult, qrb_audio_errTrackEnded) << "a seek to the length ends the track";
 }
 
+// Seeks that come faster than the device takes buffers leave the data of each older seek in
+// the ring; the newest one must still get the room to start, and then play.
+TEST_F(FakeDeviceTest, SeeksFasterThanTheDeviceStillPlay)
+{
+    start();
+    play();
+    ASSERT_EQ(qrb_audio_setPosition(stream, 100), qrb_audio_ok);
+    ASSERT_EQ(qrb_audio_setPosition(stream, 200), qrb_audio_ok);
+    fake.now = playTime;
+    std::vector<int16_t> heard = pull();
+    const std::vector<int16_t> silence(2205 * 2, 0);
+    // The newest seek may still be decoding: the device plays silence until it is ready.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (heard == silence && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        heard = pull();
+    }
+    EXPECT_EQ(heard, framesOf(reference, 8820, 2205));
+    EXPECT_EQ(positionAt(10), 210);
+}
+
 TEST_F(FakeDeviceTest, MuteSilencesAndThePositionRunsOn)
 {
     start();
