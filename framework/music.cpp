@@ -17,7 +17,7 @@ namespace {
 qrb_audio_stream* musicStream = nullptr;
 uint32_t trackLength = 0; // milliseconds
 
-std::string format(const char* pattern, long long value)
+std::string format(const char* pattern, int value)
 {
     char line[96];
     std::snprintf(line, sizeof line, pattern, value);
