@@ -154,7 +154,11 @@ bool qrb_entry_readConfigFile(const char* path, std::string& text)
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
+    // A folder named "config" opens on Linux but fails to read: it is no config file either.
+    const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
+    if (readFailed)
+        return false;
 
     // Text mode as on the system the format comes from: CR LF reads as LF, and the text is
     // searched as a C string, so it ends at the first NUL.

@@ -54,5 +54,5 @@ qrb_entry_outcome qrb_entry_parseArguments(unsigned int argc, const char* const*
 qrb_entry_outcome qrb_entry_parseConfig(const std::string& text, qrb_entry_startup& startup);
 
 // Reads the file "config" of the working directory as text: CR LF becomes LF, and the text
-// ends at the first NUL byte. Returns false when it cannot be opened.
+// ends at the first NUL byte. Returns false when it cannot be opened or read (a folder).
 bool qrb_entry_readConfigFile(const char* path, std::string& text);

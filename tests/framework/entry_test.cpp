@@ -153,6 +153,9 @@ TEST(EntryConfig, FileIsReadAsText)
 
     std::string missing;
     EXPECT_FALSE(qrb_entry_readConfigFile(dir.file("absent").c_str(), missing));
+    std::filesystem::create_directories(dir.file("folder"));
+    std::string folder;
+    EXPECT_FALSE(qrb_entry_readConfigFile(dir.file("folder").c_str(), folder));
 }
 
 TEST(EntrySettings, GetterKeys)
@@ -174,7 +177,7 @@ TEST(EntrySettings, GetterKeys)
 struct ProcessCase {
     const char* name;
     std::vector<std::string> args;
-    const char* config; // nullptr: no config file
+    const char* config; // nullptr: no config file; "/": a folder named config
     std::vector<std::string> env;
     const char* stdoutPrefix;
     int exitCode;
@@ -182,7 +185,9 @@ struct ProcessCase {
 
 ChildResult runProbe(const ProcessCase& c, const TempDir& dir)
 {
-    if (c.config)
+    if (c.config && std::string(c.config) == "/")
+        std::filesystem::create_directories(dir.file("config"));
+    else if (c.config)
         dir.write("config", c.config);
     std::filesystem::create_directories(dir.file("data"));
     std::filesystem::copy_file(QRB_FIXTURE_DIR "/tone.mp3", dir.file("data/test.mp3"),
@@ -204,6 +209,7 @@ TEST(EntryProcess, ExitsBeforeTheWindow)
     const ProcessCase cases[] = {
         {"help without config", {"-h"}, nullptr, {}, helpWithProgram.c_str(), 0},
         {"no config", {}, nullptr, {}, "Unable to open configfile\n", 0},
+        {"config is a folder", {}, "/", {}, "Unable to open configfile\n", 0},
         {"bad resolution", {}, "resolution=1x1\n", {}, "Unable to parse resolution in configfile\n", 0},
         {"bad fullscreen", {}, "fullscreen=?\n", {}, "Unable to parse fullscreen in configfile\n", 0},
         {"time last", {"-m", "-t"}, "resolution=64x64@60\n", {}, "Invalid argument to --time/-t\n", 0},

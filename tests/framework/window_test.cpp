@@ -107,6 +107,23 @@ TEST_F(WideWindow, ProjectionUsesTheIntegerAspect)
     expectFrustum(-1.0f, 1.0f);
 }
 
+class TallWindow : public GLTest {
+protected:
+    int windowWidth() const override { return 720; }
+    int windowHeight() const override { return 1280; }
+};
+
+TEST_F(TallWindow, AspectZeroLeavesTheIdentityProjection)
+{
+    // Equal bottom and top: glFrustum refuses the call, the identity loaded before it stays.
+    const auto m = projectionMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
 TEST(ProjectionAspect, TruncatesTheQuotient)
 {
     const struct {
@@ -196,6 +213,7 @@ TEST_F(WindowProcess, FailuresEndWithCodeZero)
         std::vector<std::string> env;
         const char* expectedEnd;
     } cases[] = {
+        {"no display", "resolution=64x64@60\n", {"DISPLAY="}, "Unable to init glfw\n"},
         {"no resolution", "fullscreen=0\n", {}, "Unable to create window\n"},
         {"zero height", "resolution=640x0@60\n", {}, "Unable to create window\n"},
         {"negative width", "resolution=-640x480@60\n", {}, "Unable to create window\n"},
