@@ -306,18 +306,19 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
 qrb_load_outcome qrb_model_readOBJ(const char* path, qrb_model* model, qrb_model_materialReader readMaterial)
 {
     *model = qrb_model{};
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", path));
     qrb_text_heap<char> bytes;
     size_t size = 0;
     size_t bytesAsked = 0;
-    const bool read = qrb_text_readWhole(file, bytes, size, bytesAsked);
-    std::fclose(file);
-    if (!read && bytesAsked != 0)
+    switch (qrb_text_readFile(path, bytes, size, bytesAsked)) {
+    case qrb_text_readResult::ok:
+        break;
+    case qrb_text_readResult::notOpened:
+        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", path));
+    case qrb_text_readResult::outOfMemory:
         return qrb_load_failure(qrb_text_format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
-    if (!read)
+    case qrb_text_readResult::readError:
         return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
+    }
     return qrb_model_parseOBJ(path, std::string_view(bytes.get(), size), model, readMaterial);
 }
 
