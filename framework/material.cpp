@@ -152,19 +152,20 @@ qrb_load_outcome qrb_material_read(qrb_material* material, const char* libraryPa
     material->firstFace = firstFace;
     if (!libraryPath)
         return qrb_load_failure("[!] Couldn't open (null)\n");
-    FILE* file = std::fopen(libraryPath, "r");
-    if (!file)
-        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", libraryPath));
     qrb_text_heap<char> bytes;
     size_t size = 0;
     size_t bytesAsked = 0;
-    const bool read = qrb_text_readWhole(file, bytes, size, bytesAsked);
-    std::fclose(file);
-    if (!read && bytesAsked != 0)
+    switch (qrb_text_readFile(libraryPath, bytes, size, bytesAsked)) {
+    case qrb_text_readResult::ok:
+        break;
+    case qrb_text_readResult::notOpened:
+        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", libraryPath));
+    case qrb_text_readResult::outOfMemory:
         return qrb_load_failure(qrb_text_format("[!] Couldn't allocate data when reading %s (%d bytes)\n", libraryPath,
                               static_cast<int>(bytesAsked)));
-    if (!read)
+    case qrb_text_readResult::readError:
         return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", libraryPath));
+    }
     return qrb_material_parseMTL(libraryPath, std::string_view(bytes.get(), size), name, firstFace, material);
 }
 

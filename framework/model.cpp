@@ -167,6 +167,9 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         return qrb_load_failure(qrb_text_format("[!] Face number out of range in %s (line %d)\n", path, number));
     };
     uint32_t texCoordsRead = 0, normalsRead = 0, verticesRead = 0, facesRead = 0, materialsRead = 0;
+    // Face numbers are checked once the pass is over, so that a later line's own message (or a
+    // material's) still comes first, as it would without the check.
+    int badFaceLine = 0;
     int badTexCoordLine = 0;
     reader.rewind();
     lineNumber = 0;
@@ -229,9 +232,10 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
                 return countedAsLibrary();
             // OBJ numbers count from 1; anything outside 1..count is refused, never read.
             for (const auto& corner : corners) {
-                if (corner[0] < 1 || static_cast<uint32_t>(corner[0]) > model->vertexCount ||
-                    corner[2] < 1 || static_cast<uint32_t>(corner[2]) > model->normalCount)
-                    return faceOutOfRange(lineNumber);
+                if (badFaceLine == 0 &&
+                    (corner[0] < 1 || static_cast<uint32_t>(corner[0]) > model->vertexCount ||
+                     corner[2] < 1 || static_cast<uint32_t>(corner[2]) > model->normalCount))
+                    badFaceLine = lineNumber;
                 // Texture coordinates matter only if the last face line has them too.
                 if (model->faceFormat == 0 && badTexCoordLine == 0 &&
                     (corner[1] < 1 || static_cast<uint32_t>(corner[1]) > model->texCoordCount))
@@ -264,8 +268,10 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
         case LineKind::other: break;
         }
     }
-    if (model->faceFormat == 0 && badTexCoordLine != 0)
-        return faceOutOfRange(badTexCoordLine);
+    if (model->faceFormat == 0 && badTexCoordLine != 0 && (badFaceLine == 0 || badTexCoordLine < badFaceLine))
+        badFaceLine = badTexCoordLine;
+    if (badFaceLine != 0)
+        return faceOutOfRange(badFaceLine);
 
     qrb_text_heap<float> faceVertices, faceNormals, faceTexCoords;
     if (!allocate(faceVertices, 9 * faces, bytesAsked) || !allocate(faceNormals, 9 * faces, bytesAsked) ||
@@ -300,18 +306,19 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
 qrb_load_outcome qrb_model_readOBJ(const char* path, qrb_model* model, qrb_model_materialReader readMaterial)
 {
     *model = qrb_model{};
-    FILE* file = std::fopen(path, "r");
-    if (!file)
-        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", path));
     qrb_text_heap<char> bytes;
     size_t size = 0;
     size_t bytesAsked = 0;
-    const bool read = qrb_text_readWhole(file, bytes, size, bytesAsked);
-    std::fclose(file);
-    if (!read && bytesAsked != 0)
+    switch (qrb_text_readFile(path, bytes, size, bytesAsked)) {
+    case qrb_text_readResult::ok:
+        break;
+    case qrb_text_readResult::notOpened:
+        return qrb_load_failure(qrb_text_format("[!] Couldn't open %s\n", path));
+    case qrb_text_readResult::outOfMemory:
         return qrb_load_failure(qrb_text_format("[!] Couldn't allocate data when reading %s (%zu bytes)\n", path, bytesAsked));
-    if (!read)
+    case qrb_text_readResult::readError:
         return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
+    }
     return qrb_model_parseOBJ(path, std::string_view(bytes.get(), size), model, readMaterial);
 }
 

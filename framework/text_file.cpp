@@ -17,7 +17,11 @@ std::string qrb_text_format(const char* fmt, ...)
     return text;
 }
 
-bool qrb_text_readWhole(FILE* file, qrb_text_heap<char>& bytes, size_t& size, size_t& bytesAsked)
+namespace {
+
+// Reads the whole stream into bytes. False on a read error, or when the heap refuses a block
+// (then bytesAsked is its size, else 0).
+bool readWhole(FILE* file, qrb_text_heap<char>& bytes, size_t& size, size_t& bytesAsked)
 {
     constexpr size_t firstBlock = 64 * 1024;
     size = 0;
@@ -41,6 +45,23 @@ bool qrb_text_readWhole(FILE* file, qrb_text_heap<char>& bytes, size_t& size, si
             break;
     }
     return !std::ferror(file);
+}
+
+} // namespace
+
+qrb_text_readResult qrb_text_readFile(const char* path, qrb_text_heap<char>& bytes, size_t& size,
+                                      size_t& bytesAsked)
+{
+    size = 0;
+    bytesAsked = 0;
+    FILE* file = std::fopen(path, "r");
+    if (!file)
+        return qrb_text_readResult::notOpened;
+    const bool read = readWhole(file, bytes, size, bytesAsked);
+    std::fclose(file);
+    if (read)
+        return qrb_text_readResult::ok;
+    return bytesAsked != 0 ? qrb_text_readResult::outOfMemory : qrb_text_readResult::readError;
 }
 
 bool qrb_text_lineReader::next()

@@ -23,10 +23,14 @@ struct qrb_text_freeDeleter {
 template <typename T>
 using qrb_text_heap = std::unique_ptr<T[], qrb_text_freeDeleter>;
 
-// Reads the whole stream into bytes (size of them). Returns false on a read error, or when the
-// heap refuses a block (then bytesAsked is its size, else 0). The stream's own length is not
-// trusted: a folder opens as a stream that ftell calls huge and that fails to read.
-bool qrb_text_readWhole(FILE* file, qrb_text_heap<char>& bytes, size_t& size, size_t& bytesAsked);
+// How reading a whole text file ended; each reader words its own message.
+enum class qrb_text_readResult { ok, notOpened, readError, outOfMemory };
+
+// Opens path in text mode and reads the whole file into bytes (size of them). On outOfMemory,
+// bytesAsked is the size of the block the heap refused. The file's own length is not trusted:
+// a folder opens as a stream that ftell calls huge and that fails to read.
+qrb_text_readResult qrb_text_readFile(const char* path, qrb_text_heap<char>& bytes, size_t& size,
+                                      size_t& bytesAsked);
 
 // Hands out the text line by line as fgets(buffer, size, file) does for a file of size bytes:
 // at most size - 1 bytes per line, up to and including a line feed.
