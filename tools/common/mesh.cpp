@@ -41,6 +41,19 @@ bool validName(const std::string& name)
 
 } // namespace
 
+Material makeMaterial(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess,
+                      const std::string& map)
+{
+    Material m;
+    m.name = name;
+    m.ambient = ambient;
+    m.diffuse = diffuse;
+    m.specular = specular;
+    m.shininess = shininess;
+    m.diffuseMap = map;
+    return m;
+}
+
 void Mesh::useMaterial(const std::string& name)
 {
     if (!validName(name))

@@ -26,6 +26,10 @@ struct Material {
     std::string diffuseMap; // a path relative to the working folder, e.g. "data/models/x.png"
 };
 
+// A material of the fixed pipeline's colours; map is a PNG path from the working folder or "".
+Material makeMaterial(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess,
+                      const std::string& map = "");
+
 class Mesh {
 public:
     // Later triangles use this material (declared with addMaterial, or by the caller's library).

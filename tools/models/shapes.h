@@ -99,21 +99,9 @@ inline float smoothstep(float a, float b, float x)
 
 namespace shapes {
 
-// A material of the fixed pipeline's colours; map is a PNG path from the working folder or "".
 // NOTE: while the show draws, colour-material tracking makes the current colour (white) the
 // specular colour, so Ks only counts where tracking is off; matte materials therefore keep a
-// high shininess, which keeps that white highlight small.
-inline gen::Material makeMaterial(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess,
-                                  const std::string& map = "")
-{
-    gen::Material m;
-    m.name = name;
-    m.ambient = ambient;
-    m.diffuse = diffuse;
-    m.specular = specular;
-    m.shininess = shininess;
-    m.diffuseMap = map;
-    return m;
-}
+// high shininess (gen::makeMaterial), which keeps that white highlight small.
+using gen::makeMaterial;
 
 } // namespace shapes

@@ -42,17 +42,6 @@ constexpr float greetingFacingDegrees = 0.0f;
 // mirror image of the scene. Lettering is therefore built mirrored, to read right on screen.
 const Transform mirrorForProjection = Transform::scale({-1, 1, 1});
 
-Material material(const std::string& name, Vec3 ambient, Vec3 diffuse, Vec3 specular, float shininess)
-{
-    Material m;
-    m.name = name;
-    m.ambient = ambient;
-    m.diffuse = diffuse;
-    m.specular = specular;
-    m.shininess = shininess;
-    return m;
-}
-
 // ---- star: a bevelled five-pointed star, faceted front and back, with a rim band
 
 void writeStar(const std::string& root)
@@ -100,8 +89,8 @@ void writeStar(const std::string& root)
                   {outline[j].x, outline[j].y, rim}, {outline[i].x, outline[i].y, rim});
     }
     const std::vector<Material> materials = {
-        material("star_gold", {0.30f, 0.22f, 0.06f}, {1.0f, 0.76f, 0.22f}, {1.0f, 0.92f, 0.6f}, 48),
-        material("star_rim", {0.25f, 0.12f, 0.04f}, {0.85f, 0.42f, 0.12f}, {0.9f, 0.7f, 0.5f}, 24),
+        gen::makeMaterial("star_gold", {0.30f, 0.22f, 0.06f}, {1.0f, 0.76f, 0.22f}, {1.0f, 0.92f, 0.6f}, 48),
+        gen::makeMaterial("star_rim", {0.25f, 0.12f, 0.04f}, {0.85f, 0.42f, 0.12f}, {0.9f, 0.7f, 0.5f}, 24),
     };
     gen::writeModel(root, "data/models", "star", mesh, materials);
     std::printf("star: %zu triangles\n", mesh.triangleCount());
@@ -136,9 +125,9 @@ void writeLogo(const std::string& root)
     mesh.useMaterial("logo_rail");
     font::extrudeStrokes(mesh, rails, railStyle, font::facetAll);
     const std::vector<Material> materials = {
-        material("logo_face", {0.20f, 0.24f, 0.30f}, {0.80f, 0.88f, 1.0f}, {1.0f, 1.0f, 1.0f}, 80),
-        material("logo_bevel", {0.30f, 0.10f, 0.04f}, {1.0f, 0.45f, 0.12f}, {1.0f, 0.8f, 0.6f}, 40),
-        material("logo_rail", {0.12f, 0.12f, 0.14f}, {0.55f, 0.58f, 0.62f}, {0.9f, 0.9f, 0.9f}, 64),
+        gen::makeMaterial("logo_face", {0.20f, 0.24f, 0.30f}, {0.80f, 0.88f, 1.0f}, {1.0f, 1.0f, 1.0f}, 80),
+        gen::makeMaterial("logo_bevel", {0.30f, 0.10f, 0.04f}, {1.0f, 0.45f, 0.12f}, {1.0f, 0.8f, 0.6f}, 40),
+        gen::makeMaterial("logo_rail", {0.12f, 0.12f, 0.14f}, {0.55f, 0.58f, 0.62f}, {0.9f, 0.9f, 0.9f}, 64),
     };
     gen::writeModel(root, "data/models", "logo", mesh, materials);
     std::printf("logo: %zu triangles\n", mesh.triangleCount());
@@ -197,7 +186,7 @@ void writeGreetings(const std::string& root)
                                                              0.045f * gr.capHeight});
         const Vec3 colour{gr.r, gr.g, gr.b};
         const std::vector<Material> materials = {
-            material("greet_" + std::to_string(i + 1), colour * 0.3f, colour, {0.8f, 0.8f, 0.8f}, 48)};
+            gen::makeMaterial("greet_" + std::to_string(i + 1), colour * 0.3f, colour, {0.8f, 0.8f, 0.8f}, 48)};
         gen::writeModel(root, "data/models/ggreetmodels", gr.file, mesh, materials);
         std::printf("%s (%s): %zu triangles\n", gr.file, gr.text, mesh.triangleCount());
     }
