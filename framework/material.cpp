@@ -67,13 +67,11 @@ qrb_load_outcome qrb_material_parseMTL(const char* libraryPath, std::string_view
                               static_cast<int>(size)));
 
     qrb_text_lineReader reader(text, line.get(), size);
-    size_t lengthRead = 0;
     bool found = false;
-    while (lengthRead < size && reader.next()) {
-        const char* l = line.get();
-        if (l[0] == '\0')
+    for (qrb_text_lineStatus status; (status = reader.next()) != qrb_text_lineStatus::end;) {
+        if (status == qrb_text_lineStatus::empty)
             return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", libraryPath));
-        lengthRead += std::strlen(l);
+        const char* l = line.get();
 
         // The block starts at the first line that mentions the name anywhere and ends before the
         // next "newmtl" line that does not.

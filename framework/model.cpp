@@ -110,14 +110,11 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     // Counting pass.
     std::string mtllibPath;
     bool hasLibrary = false;
-    int lineNumber = 0;
-    size_t lengthRead = 0;
-    while (lengthRead < size && reader.next()) {
-        const char* l = line.get();
-        if (l[0] == '\0')
+    for (qrb_text_lineStatus status; (status = reader.next()) != qrb_text_lineStatus::end;) {
+        if (status == qrb_text_lineStatus::empty)
             return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
-        lengthRead += std::strlen(l);
-        ++lineNumber;
+        const char* l = line.get();
+        const int lineNumber = reader.lineNumber();
         switch (classify(l, true)) {
         case LineKind::library:
             // A line that only mentions "mtllib" further on names no library and sets nothing.
@@ -161,7 +158,7 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     // Reading pass. Each kind goes to the next free entry of its array; a line counted as a
     // library line but read here as data would overflow its array and is refused.
     const auto countedAsLibrary = [&] {
-        return qrb_load_failure(qrb_text_format("[!] Data line with \"mtllib\" in %s (line %d)\n", path, lineNumber));
+        return qrb_load_failure(qrb_text_format("[!] Data line with \"mtllib\" in %s (line %d)\n", path, reader.lineNumber()));
     };
     const auto faceOutOfRange = [&](int number) {
         return qrb_load_failure(qrb_text_format("[!] Face number out of range in %s (line %d)\n", path, number));
@@ -172,14 +169,11 @@ qrb_load_outcome qrb_model_parseOBJ(const char* path, std::string_view text, qrb
     int badFaceLine = 0;
     int badTexCoordLine = 0;
     reader.rewind();
-    lineNumber = 0;
-    lengthRead = 0;
-    while (lengthRead < size && reader.next()) {
-        const char* l = line.get();
-        if (l[0] == '\0')
+    for (qrb_text_lineStatus status; (status = reader.next()) != qrb_text_lineStatus::end;) {
+        if (status == qrb_text_lineStatus::empty)
             return qrb_load_failure(qrb_text_format("[!] Error reading %s\n", path));
-        lengthRead += std::strlen(l);
-        ++lineNumber;
+        const char* l = line.get();
+        const int lineNumber = reader.lineNumber();
         switch (classify(l, false)) {
         case LineKind::texCoord: {
             float u = 0, v = 0;

@@ -64,14 +64,16 @@ qrb_text_readResult qrb_text_readFile(const char* path, qrb_text_heap<char>& byt
     return bytesAsked != 0 ? qrb_text_readResult::outOfMemory : qrb_text_readResult::readError;
 }
 
-bool qrb_text_lineReader::next()
+qrb_text_lineStatus qrb_text_lineReader::next()
 {
+    if (lengthRead >= size)
+        return qrb_text_lineStatus::end;
     if (size == 1) {
         buffer[0] = '\0';
-        return true;
+        return qrb_text_lineStatus::empty;
     }
     if (position >= text.size())
-        return false;
+        return qrb_text_lineStatus::end;
     size_t length = 0;
     while (length < size - 1 && position < text.size()) {
         const char c = text[position++];
@@ -80,5 +82,9 @@ bool qrb_text_lineReader::next()
             break;
     }
     buffer[length] = '\0';
-    return true;
+    if (buffer[0] == '\0')
+        return qrb_text_lineStatus::empty;
+    lengthRead += std::strlen(buffer);
+    ++number;
+    return qrb_text_lineStatus::line;
 }

@@ -32,9 +32,17 @@ enum class qrb_text_readResult { ok, notOpened, readError, outOfMemory };
 qrb_text_readResult qrb_text_readFile(const char* path, qrb_text_heap<char>& bytes, size_t& size,
                                       size_t& bytesAsked);
 
+// What qrb_text_lineReader::next found.
+enum class qrb_text_lineStatus {
+    line,  // the buffer holds the next line
+    empty, // a line that reads as empty (starts with a NUL byte): the readers refuse the file
+    end,   // the end of the text, or the lines read add up to the file's size
+};
+
 // Hands out the text line by line as fgets(buffer, size, file) does for a file of size bytes:
-// at most size - 1 bytes per line, up to and including a line feed.
-// NOTE: with size 1, fgets reads nothing and gives an empty line, which the readers refuse.
+// at most size - 1 bytes per line, up to and including a line feed, until the lengths of the
+// lines read add up to size. Lines are numbered from 1.
+// NOTE: with size 1, fgets reads nothing and gives an empty line.
 class qrb_text_lineReader {
 public:
     qrb_text_lineReader(std::string_view source, char* lineBuffer, size_t fileSize)
@@ -42,13 +50,22 @@ public:
     {
     }
 
-    // False at the end of the text; otherwise the buffer holds the next line.
-    bool next();
-    void rewind() { position = 0; }
+    qrb_text_lineStatus next();
+    // The number of the line in the buffer.
+    int lineNumber() const { return number; }
+    // Back to the first line, for a second pass.
+    void rewind()
+    {
+        position = 0;
+        lengthRead = 0;
+        number = 0;
+    }
 
 private:
     std::string_view text;
     char* buffer;
     size_t size;
     size_t position = 0;
+    size_t lengthRead = 0;
+    int number = 0;
 };
