@@ -1,6 +1,31 @@
 #include "gl_context.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+namespace {
+
+void reportGlfwError(int code, const char* description)
+{
+    std::fprintf(stderr, "GLFW error 0x%x: %s\n", code, description);
+}
+
+// NOTE: with many test processes connecting to one virtual X server at once, a connection is
+// now and then refused; the framework does not retry (its start-up fails at once, as it
+// should), so the fixture gives the display a few chances before the window is opened.
+bool initGlfwWithRetries()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (glfwInit() == GLFW_TRUE)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+} // namespace
 
 bool qrb_test_openGLContext(int width, int height)
 {
@@ -13,7 +38,12 @@ bool qrb_test_openGLContext(int width, int height)
                          "which starts xvfb-run when DISPLAY is not set";
         return false;
     }
-    qrb_window_open(width, height, false);
+    glfwSetErrorCallback(reportGlfwError);
+    if (!initGlfwWithRetries()) {
+        ADD_FAILURE() << "GLFW cannot start on display " << display;
+        return false;
+    }
+    qrb_window_open(width, height, false); // glfwInit again is a no-op once it has succeeded
     qrb_settings.width = static_cast<uint32_t>(width);
     qrb_settings.height = static_cast<uint32_t>(height);
     qrb_gl_init();
