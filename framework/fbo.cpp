@@ -74,8 +74,11 @@ void qrb_fbo_create(int width, int height, uint32_t count, qrb_fbo* fbo)
 
     glGenTextures(static_cast<GLsizei>(count), fbo->textures);
     for (uint32_t i = 0; i < count; ++i) {
-        // Binds on whichever unit is active. The parameters come before the image, so
-        // GL_GENERATE_MIPMAP already builds the mipmap chain the min filter needs.
+        // Binds on whichever unit is active. GL_GENERATE_MIPMAP stays asked for, but sampling
+        // stops at level 0.
+        // WARNING: rendering into level 0 does not regenerate the smaller levels (Mesa leaves
+        // them black), so a minified read of them would darken the picture. Level 0 is always
+        // current, and cheaper to filter.
         glBindTexture(GL_TEXTURE_2D, fbo->textures[i]);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -83,6 +86,7 @@ void qrb_fbo_create(int width, int height, uint32_t count, qrb_fbo* fbo)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLfloat>(GL_CLAMP_TO_EDGE));
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F_ARB, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
     }

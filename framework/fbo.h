@@ -1,5 +1,6 @@
 // Render targets: off-screen framebuffer objects with a 24-bit depth renderbuffer and 1 to 16
-// RGBA16F colour textures, through GLEW's EXT_framebuffer_object entry points.
+// RGBA16F colour textures, through GLEW's EXT_framebuffer_object entry points. The textures are
+// sampled from level 0 only (GL_TEXTURE_MAX_LEVEL 0), whatever the filter asks for.
 //
 // The caller owns each qrb_fbo record; the name array, the framebuffer, the renderbuffer and
 // the textures are never released and live until the process ends. Binding a target clears it

@@ -65,7 +65,7 @@ qrb_fbo& newTarget()
 
 class RenderTarget : public GLTest {};
 
-TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
+TEST_F(RenderTarget, ColourTexturesAreHalfFloatLevelZeroOnlyWithTheirParameters)
 {
     const GLint maxAttachments = getInteger(GL_MAX_COLOR_ATTACHMENTS_EXT);
     const struct {
@@ -105,9 +105,10 @@ TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
             EXPECT_EQ(value, GL_FLOAT);
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &value);
             EXPECT_EQ(value, 16);
-            // Generate-mipmap was on when the image was specified: level 1 exists at half size.
+            // Generate-mipmap is on, but the texture stops at level 0: no smaller level exists
+            // to go stale once the target is drawn into.
             glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
-            EXPECT_EQ(value, c.width / 2);
+            EXPECT_EQ(value, 0);
 
             const struct {
                 GLenum name;
@@ -118,6 +119,7 @@ TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
                 {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
                 {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE},
                 {GL_GENERATE_MIPMAP, GL_TRUE},
+                {GL_TEXTURE_MAX_LEVEL, 0},
             };
             for (const auto& p : parameters) {
                 glGetTexParameteriv(GL_TEXTURE_2D, p.name, &value);
@@ -137,6 +139,24 @@ TEST_F(RenderTarget, ColourTexturesAreHalfFloatWithMipmapsAndTheirParameters)
         }
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     }
+}
+
+// The smaller levels are never regenerated after a target is drawn into, so a quad that
+// minifies the texture (the letterbox squeezes it to 0.8 of its height) must still read level 0.
+TEST_F(RenderTarget, WhiteTargetThroughTheLetterboxQuadStaysWhite)
+{
+    qrb_fbo& fbo = newTarget();
+    qrb_fbo_create(1280, 720, 1, &fbo);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    qrb_fbo_bind(&fbo); // cleared white
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    qrb_fbo_unbind();
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    qrb_quad_drawFboLetterbox(&fbo, 1);
+    for (const auto& at : {std::array<int, 2>{10, 100}, {640, 360}, {1270, 640}})
+        expectPixel(at[0], at[1], 255, 255, 255, 255);
+    expectPixel(640, 20, 0, 0, 0, 255);
 }
 
 TEST_F(RenderTarget, DepthIsA24BitRenderbufferAndThereIsNoStencil)
