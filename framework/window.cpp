@@ -113,6 +113,11 @@ void qrb_clearScreen()
 void qrb_swapBuffers()
 {
     glfwSwapBuffers(window);
+    qrb_window_pollEvents();
+}
+
+void qrb_window_pollEvents()
+{
     glfwPollEvents();
     if (glfwWindowShouldClose(window))
         std::exit(0);

@@ -34,6 +34,10 @@ void qrb_clearScreen();
 // A close request of the window ends the process with code 0, as Escape does.
 void qrb_swapBuffers();
 
+// Processes pending window events once without presenting; a close request ends the process
+// with code 0.
+void qrb_window_pollEvents();
+
 // The aspect value of the default projection: width / height in unsigned integer division,
 // truncated (1280x720 gives 1, 2560x1080 gives 2); 0 for a height of 0.
 float qrb_gl_projectionAspect(uint32_t width, uint32_t height);

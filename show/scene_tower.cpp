@@ -1,0 +1,55 @@
+// Scene 1, the tower (13 to 39.7 s): the lattice tower alone at night, through the intro's
+// post chain with values of its own; the title layer stays empty.
+#include "scenes.h"
+
+#include "assets.h"
+#include "lighting.h"
+#include "post.h"
+#include "render.h"
+#include "timing.h"
+
+void runTowerScene()
+{
+    const float t = readSongTime();
+    applySceneLighting(1);
+    const TowerValues v = towerValues(t);
+    fade = v.fade;
+    placeSceneCamera();
+
+    glPushMatrix();
+    glColor4f(1, 1, 1, 1);
+    glPushMatrix();
+    glScalef(3, 3, 3);
+    glRotatef(-90, 1, 0, 0);
+    qrb_object_render(&objTower);
+    glPopMatrix();
+    glPopMatrix();
+    // NOTE: blending is left as it is: on for a run that starts in this scene.
+    glDisable(GL_LIGHTING);
+    qrb_fbo_unbind();
+
+    lowBlurPasses();
+
+    const GLuint hdrSources[2] = {sceneFbo.textures[0], fboB.textures[0]};
+    qrb_fbo_bind(&fboC);
+    qrb_shader_use(progHdr);
+    sendSamplerPair(progHdr, "colorMap", "blurMap");
+    sendFloat(progHdr, "warp", v.warp);
+    sendFloat(progHdr, "exposure", v.exposure);
+    sendFloat(progHdr, "noise", v.noise);
+    sendFloat(progHdr, "timer", t);
+    qrb_quad_drawTextures(hdrSources, 2);
+    qrb_shader_disable();
+    qrb_fbo_unbind();
+
+    // The title layer is only cleared: opaque black.
+    qrb_fbo_bind(&fboD);
+    qrb_fbo_unbind();
+
+    const GLuint composeSources[2] = {fboD.textures[0], fboC.textures[0]};
+    qrb_shader_use(progCompose);
+    sendSamplerPair(progCompose, "tex0", "tex1");
+    sendFloat(progCompose, "fade", fade);
+    qrb_quad_drawTexturesLetterbox(composeSources, 2);
+    qrb_shader_disable();
+}
