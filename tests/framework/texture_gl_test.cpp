@@ -161,8 +161,8 @@ TEST(TextureLoadRefusals, EndTheProcessWithOneLine)
     TempDir dir;
     const std::string tiny = fixtureTrueColourPng(1, 1, {{1, 2, 3, 0}});
     const std::string huge = dir.write("huge.png", fixtureWithDeclaredSize(tiny, 30000, 17000));
-    const std::string corrupt = QRB_TESTDATA_DIR "/pngsuite/png/xcsn0g01.png";
-    const std::string crasher = QRB_TESTDATA_DIR "/png-crashers/huge_IDAT.png";
+    const std::string corrupt = QRB_FIXTURE_DIR "/pngsuite/png/xcsn0g01.png";
+    const std::string crasher = QRB_FIXTURE_DIR "/png-crashers/huge_IDAT.png";
     const std::string text = dir.write("text.png", "not an image\n");
     const std::string folder = dir.file("folder.png");
     std::filesystem::create_directory(folder);

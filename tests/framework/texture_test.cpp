@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t llvmpipeMaxSize = 16384;
-const std::string pngSuiteDir = QRB_TESTDATA_DIR "/pngsuite";
-const std::string crashersDir = QRB_TESTDATA_DIR "/png-crashers";
+const std::string pngSuiteDir = QRB_FIXTURE_DIR "/pngsuite";
+const std::string crashersDir = QRB_FIXTURE_DIR "/png-crashers";
 
 qrb_texture_image decode(const std::string& bytes, uint32_t maxSize = llvmpipeMaxSize,
                          const char* path = "fixture.png")
