@@ -18,6 +18,10 @@ void runTowerScene()
 
     glPushMatrix();
     glColor4f(1, 1, 1, 1);
+    // WARNING: the compose pass of the frame before leaves unit 0 textured with the title
+    // layer (opaque black), and the tower's materials bind no texture: drawn as it stands, the
+    // tower would be multiplied by black. Unit 0 is active after the scene target's bind.
+    glDisable(GL_TEXTURE_2D);
     glPushMatrix();
     glScalef(3, 3, 3);
     glRotatef(-90, 1, 0, 0);

@@ -1,6 +1,6 @@
 #version 120
 // Road end landscape: the corridor of the road as the scene before left it, cut by a gorge
-// beyond the last rails (z above -400), into which the train falls.
+// that opens before the last rails (from z -655 on), into which the train falls.
 const float timer = 83.5; // the land where the track ends, standing still
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
@@ -14,7 +14,7 @@ float land(vec2 p)
                  + sin(p.x * 0.041 - p.y * 0.033) * 9.0;
     float rise = smoothstep(40.0, 260.0, side);
     float ground = mix(2.5, 20.0 + side * 0.45 + ridges, rise);
-    return ground - smoothstep(-420.0, -300.0, p.y - timer * 200.0) * (ground + 160.0);
+    return ground - smoothstep(-655.0, -600.0, p.y - timer * 200.0) * (ground + 200.0);
 }
 
 void main()

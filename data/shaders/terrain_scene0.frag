@@ -13,8 +13,8 @@ void main()
     vec2 uv = gl_TexCoord[0].st;
     vec3 n = normalize(eyeNormal);
     float steep = 1.0 - abs(normalize(eyeNormal).y);
-    float rock = clamp(smoothstep(60.0, 110.0, height) + steep * 0.8, 0.0, 1.0);
-    float snow = smoothstep(135.0, 165.0, height);
+    float rock = clamp(smoothstep(35.0, 90.0, height) + steep * 0.8, 0.0, 1.0);
+    float snow = smoothstep(140.0, 190.0, height);
     vec3 ground = mix(texture2D(tex0, uv).rgb, texture2D(tex1, uv).rgb, rock);
     ground = mix(ground, texture2D(tex2, uv).rgb, snow);
     // Low sun ahead and to the side, in eye space; a cool sky fill from above.

@@ -1,19 +1,22 @@
 #version 120
-// Intro landscape: the flat grid raised into hills, with a level shelf along the track
-// (x = 200, rails at y = 50) so the train runs on ground, not in the air.
+// Intro landscape: the flat grid raised into a valley between mountains, with an embankment
+// along the track (x = 200, rails at y = 50) so the train runs on ground, not in the air.
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
 varying float height;
 
 float hills(vec2 p)
 {
-    float h = sin(p.x * 0.011 + 1.3) * cos(p.y * 0.007) * 60.0
-            + sin(p.y * 0.013 + p.x * 0.004) * 40.0
-            + sin(p.x * 0.031 + p.y * 0.027) * 12.0
-            + sin(p.y * 0.061 - p.x * 0.043) * 5.0;
-    float distance = abs(p.x - 200.0);
-    float shelf = smoothstep(25.0, 110.0, distance);
-    return mix(44.0, 70.0 + h + distance * 0.35, shelf);
+    float across = abs(p.x - 200.0);
+    float valley = -28.0 + 7.0 * sin(p.y * 0.009 + p.x * 0.013) + 4.0 * sin(p.y * 0.023 - 1.0);
+    float ridges = sin(p.x * 0.021 + 1.3) * cos(p.y * 0.011) * 45.0
+                 + sin(p.y * 0.017 + p.x * 0.007) * 30.0
+                 + sin(p.x * 0.053 + p.y * 0.041) * 9.0;
+    float mountains = valley + max(across - 105.0, 0.0) * 1.25
+                    + ridges * smoothstep(90.0, 200.0, across);
+    // The embankment: level under the ballast, its flanks falling 1.6 per unit to the valley.
+    float bank = 48.4 - max(across - 4.0, 0.0) * 1.6;
+    return max(bank, mountains);
 }
 
 void main()

@@ -13,7 +13,7 @@ void main()
     float dist = length(eyePosition);
     float facing = max(dot(n, normalize(-eyePosition)), 0.0);
     float bands = pow(0.5 + 0.5 * sin(dist * 0.08 + timer * 12.0), 8.0);
-    vec3 base = gl_FrontMaterial.diffuse.rgb + gl_Color.rgb * 0.05;
+    vec3 base = gl_FrontMaterial.diffuse.rgb;
     vec3 col = base * (0.25 + 0.75 * facing) + vec3(0.6, 0.2, 0.9) * bands * 0.6;
     col *= exp(-dist * 0.004);
     gl_FragData[0] = vec4(col, 1.0);
