@@ -1,5 +1,7 @@
 #version 120
-// Exposure with bloom from blurMap, a flash and grain driven by noise, and the fade to black.
+// The ending and the greetings: exposure with bloom from blurMap, grain and a white flash that
+// follow noise (the flash falls off faster than the grain), and the fade to black. Where
+// nothing was drawn in the greetings (from 94.2 s) a night sky shows.
 uniform sampler2D colorMap;
 uniform sampler2D blurMap;
 uniform float exposure;
@@ -12,9 +14,13 @@ float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
-    vec3 hdr = texture2D(colorMap, uv).rgb + texture2D(blurMap, uv).rgb * 0.5;
+    vec3 sharp = texture2D(colorMap, uv).rgb;
+    vec3 hdr = sharp + texture2D(blurMap, uv).rgb * 0.5;
     vec3 col = vec3(1.0) - exp(-hdr * exposure * 4.0);
+    if (timer > 94.2 && dot(sharp, vec3(1.0)) == 0.0)
+        col = mix(vec3(0.07, 0.08, 0.16), vec3(0.01, 0.01, 0.04), uv.y);
     float grain = hash(uv * 613.0 + fract(timer * 5.31)) - 0.5;
-    col += noise * (0.25 + grain * 0.2);
+    float flash = noise * noise;
+    col += flash * flash * 0.8 + grain * noise * 0.12;
     gl_FragData[0] = vec4(col * fade, 1.0);
 }
