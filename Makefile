@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz assets clean
+.PHONY: all deps build run test test-sanitize fuzz assets pictures clean
 
 all: build
 
@@ -41,6 +41,10 @@ fuzz: deps
 # Regenerates the committed data files from the generators in tools/.
 assets: build
 	@cmake --build $(BUILD_DIR) --target assets
+
+# Renders the README's contact sheet of the show (docs/show.png) with the frame tool.
+pictures: build
+	@scripts/render-pictures $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
