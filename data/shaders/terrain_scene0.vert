@@ -2,7 +2,7 @@
 // Intro landscape: the flat grid raised into a valley between mountains, with an embankment
 // along the track (x = 200, rails at y = 50) so the train runs on ground, not in the air.
 varying vec3 eyePosition;
-varying vec3 eyeNormal;
+varying vec3 worldNormal;
 varying float height;
 
 float hills(vec2 p)
@@ -14,8 +14,8 @@ float hills(vec2 p)
                  + sin(p.x * 0.053 + p.y * 0.041) * 9.0;
     float mountains = valley + max(across - 105.0, 0.0) * 1.25
                     + ridges * smoothstep(90.0, 200.0, across);
-    // The embankment: level under the ballast, its flanks falling 1.6 per unit to the valley.
-    float bank = 48.4 - max(across - 4.0, 0.0) * 1.6;
+    // The embankment: level under the ballast, its flanks falling 2.6 per unit to the valley.
+    float bank = 48.4 - max(across - 4.0, 0.0) * 2.6;
     return max(bank, mountains);
 }
 
@@ -27,7 +27,7 @@ void main()
                             hills(v.xz - vec2(0.0, 2.0)) - hills(v.xz + vec2(0.0, 2.0))));
     height = v.y;
     eyePosition = (gl_ModelViewMatrix * v).xyz;
-    eyeNormal = gl_NormalMatrix * n;
+    worldNormal = n; // the grid is drawn untranslated: its frame is the world's
     gl_TexCoord[0] = gl_MultiTexCoord0 * 3.0;
     gl_Position = gl_ModelViewProjectionMatrix * v;
 }
