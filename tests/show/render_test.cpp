@@ -143,6 +143,7 @@ int brightest(const OfflineFrame& frame, int y0, int y1)
     return most;
 }
 
+// The same rows' dimmest channel value.
 int dimmest(const OfflineFrame& frame, int y0, int y1)
 {
     int least = 255;
@@ -182,7 +183,8 @@ TEST_F(ShowPass, TheCutAtThirteenSecondsGoesFromIntroToTower)
     EXPECT_EQ(qrb_music_getTime(), 12999u);
     EXPECT_NEAR(fade, -0.499f, 1e-4f);
     EXPECT_NEAR(light0Position()[0], 10.0 * std::sin(12.999), 1e-3);
-    EXPECT_GE(dimmest(intro, barRows + 10, height - barRows - 10), 250) << "the intro's band is not burnt out";
+    EXPECT_GE(dimmest(intro, barRows + 10, height - barRows - 10), 250)
+        << "the intro's band is not burnt out";
 
     // t = 13.0: the tower starts at fade 0 with an empty title layer: all black; its light 0
     // stands at x 0.

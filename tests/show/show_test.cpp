@@ -155,7 +155,8 @@ ChildResult pressKey(pid_t pid, const char* keysym)
 TEST(ShowKeys, EscapeEndsTheRunWithCodeZeroAndEnterDoesNot)
 {
     ASSERT_TRUE(haveDisplay()) << "no X display: run the tests through scripts/run-tests";
-    ASSERT_TRUE(fs::exists(stdbufPath)) << stdbufPath << " (coreutils) is needed to see the show's lines as they come";
+    ASSERT_TRUE(fs::exists(stdbufPath))
+        << stdbufPath << " (coreutils) is needed to see the show's lines as they come";
     // Line-buffered, so the timeline's last line shows when the load block ends and the frame
     // loop, with its key handler installed, begins. 20 s: the tower, which plays for long.
     RunningChild show({stdbufPath, "-oL", QRB_PROGRAM_SHOW, "-t", "20000"}, showOptions());

@@ -237,7 +237,8 @@ TEST(TowerValues, WarpAndNoiseReadSlowAndFastNoise)
         uint32_t ms;
         float slow, fast;
     };
-    for (const TowerNoiseCase& c : {TowerNoiseCase{20000, 10.0f, 200.0f}, TowerNoiseCase{13500, 6.75f, 135.0f}}) {
+    const TowerNoiseCase cases[] = {{20000, 10.0f, 200.0f}, {13500, 6.75f, 135.0f}};
+    for (const TowerNoiseCase& c : cases) {
         SCOPED_TRACE(atMs(c.ms));
         const TowerValues v = towerValues(songTime(c.ms));
         EXPECT_EQ(v.warp, static_cast<float>(5.0 * qrb_noise_get(c.slow, 0.0f, 32)));
