@@ -22,15 +22,10 @@ void drain(int fd, std::string& into, bool& open)
         open = false;
 }
 
-} // namespace
-
-ChildResult runChild(const std::vector<std::string>& argv, const ChildOptions& options)
+// Starts argv with its standard output and error on the write ends given (closed here in the
+// parent), its standard input on /dev/null, in options' folder and environment.
+pid_t spawn(const std::vector<std::string>& argv, const ChildOptions& options, int outPipe[2], int errPipe[2])
 {
-    ChildResult result;
-    int outPipe[2], errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return result;
-
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(outPipe[1], STDOUT_FILENO);
@@ -55,6 +50,19 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildOptions& o
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    return pid;
+}
+
+} // namespace
+
+ChildResult runChild(const std::vector<std::string>& argv, const ChildOptions& options)
+{
+    ChildResult result;
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return result;
+
+    const pid_t pid = spawn(argv, options, outPipe, errPipe);
 
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
@@ -86,4 +94,100 @@ ChildResult runChild(const std::vector<std::string>& argv, const ChildOptions& o
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+RunningChild::RunningChild(const std::vector<std::string>& argv, const ChildOptions& options)
+{
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0)
+        return;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return;
+    }
+    child = spawn(argv, options, outPipe, errPipe);
+    outFd = outPipe[0];
+    errFd = errPipe[0];
+    if (child < 0)
+        ended = true;
+}
+
+RunningChild::~RunningChild()
+{
+    if (child > 0 && !ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    if (outFd >= 0)
+        close(outFd);
+    if (errFd >= 0)
+        close(errFd);
+}
+
+void RunningChild::collect(int timeoutMs)
+{
+    bool outOpen = outFd >= 0, errOpen = errFd >= 0;
+    pollfd fds[2] = {{outOpen ? outFd : -1, POLLIN, 0}, {errOpen ? errFd : -1, POLLIN, 0}};
+    if (poll(fds, 2, timeoutMs) > 0) {
+        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            drain(outFd, collected.out, outOpen);
+        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+            drain(errFd, collected.err, errOpen);
+    }
+    if (!outOpen && outFd >= 0) {
+        close(outFd);
+        outFd = -1;
+    }
+    if (!errOpen && errFd >= 0) {
+        close(errFd);
+        errFd = -1;
+    }
+    if (ended || child <= 0)
+        return;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+        ended = true;
+        if (WIFEXITED(status)) {
+            collected.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            collected.signaled = true;
+            collected.signal = WTERMSIG(status);
+        }
+    }
+}
+
+bool RunningChild::running()
+{
+    collect(0);
+    return !ended;
+}
+
+bool RunningChild::waitForOutput(const std::string& text, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    for (;;) {
+        collect(50);
+        if (collected.out.find(text) != std::string::npos)
+            return true;
+        if (ended || std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+}
+
+bool RunningChild::waitForExit(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!ended) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        collect(50);
+    }
+    // What the child wrote last may still wait in the pipes (held open only by a process the
+    // child left behind, so that wait is bounded too).
+    while ((outFd >= 0 || errFd >= 0) && std::chrono::steady_clock::now() <= deadline)
+        collect(50);
+    return true;
 }

@@ -71,11 +71,10 @@ void offlineShow_installClock()
 OfflineFrame offlineShow_renderPass(uint32_t positionMs)
 {
     presentFrame = captureFrame;
-    if (passCount == 0) {
+    const bool loads = passCount == 0;
+    if (loads) {
         // The music starts at clock 0, where the settings ask; the clock stands still through
         // the whole pass, so it renders that start position.
-        playedFromMs = qrb_settings.startScene ? qrb_music_sceneStart(qrb_settings.startScene)
-                                               : qrb_settings.startTime;
         clockNs = 0;
     } else {
         const uint32_t sincePlay = positionMs > playedFromMs ? positionMs - playedFromMs : 0;
@@ -83,6 +82,10 @@ OfflineFrame offlineShow_renderPass(uint32_t positionMs)
     }
     lastFrame = OfflineFrame{};
     renderPass();
+    // NOTE: a start scene's position is known only once the load block has registered the
+    // scenes; with the clock still at 0 the music reads exactly where it started.
+    if (loads)
+        playedFromMs = qrb_music_getTime();
     return lastFrame;
 }
 
