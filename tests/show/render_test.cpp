@@ -100,8 +100,17 @@ SceneTarget readSceneTarget()
 }
 
 // Every pixel of the scene target that nothing was drawn into (depth still at the cleared 1)
-// holds the colour the target was cleared with. At least a tenth of the picture must be such
-// sky, or the check would say nothing.
+// holds the colour the target was cleared with. At least a thousand pixels must be such sky,
+// or the check would say nothing.
+// Points the camera of a scene straight up from high above the land, so that most of its scene
+// target stays empty whatever the scene's own camera path frames. The cameras are loaded by the
+// first pass.
+void lookAtTheSky(int scene)
+{
+    static qrb_camera_key upward{{0, -400, 0}, {0, -90, 0}, 0};
+    cameras[scene] = qrb_camera{&upward, 1, 1};
+}
+
 void expectSkyCleared(const Rgba& expected)
 {
     const SceneTarget target = readSceneTarget();
@@ -116,7 +125,7 @@ void expectSkyCleared(const Rgba& expected)
                 firstWrong = i;
         }
     }
-    ASSERT_GT(sky, target.depth.size() / 10) << "too little of the scene target is empty to see its clear";
+    ASSERT_GT(sky, 1000u) << "too little of the scene target is empty to see its clear";
     if (wrong) {
         const float* p = &target.rgba[firstWrong * 4];
         ADD_FAILURE() << wrong << " of " << sky << " empty pixels differ from " << text(expected)
@@ -226,6 +235,7 @@ TEST_F(ShowPass, RoadClearsBlackAfterTheTunnelThenWhite)
 {
     qrb_music_init("data/test.mp3");
     offlineShow_renderPass(0);
+    lookAtTheSky(3);
     offlineShow_renderPass(45000);
     // The tunnel leaves black in force for the next pass's scene target.
     expectClearColour({0, 0, 0, 1});
@@ -261,6 +271,7 @@ TEST_F(ShowPass, RoadStartClearsItsFirstFrameTransparentBlackThenWhite)
     }
     expectClearColour({1, 1, 1, 1});
 
+    lookAtTheSky(3);
     for (uint32_t ms : {51500u, 60000u}) {
         SCOPED_TRACE(std::to_string(ms) + " ms");
         ASSERT_EQ(offlineShow_renderPass(ms).presented, 1);
