@@ -311,6 +311,11 @@ void buildPassThroughSet()
         pair.name
             = pair.fragmentFile.empty() ? "program " + std::to_string(h) : stem(pair.fragmentFile);
 
+        GLint realLinked = GL_FALSE;
+        glGetProgramiv(pair.real, GL_LINK_STATUS, &realLinked);
+        if (!realLinked)
+            std::fprintf(results, "warning\tthe real %s does not link: the show draws without it\n",
+                pair.name.c_str());
         const std::vector<ActiveUniform> realUniforms = activeUniforms(pair.real);
         std::set<std::string> keep;
         for (const ActiveUniform& u : realUniforms)
