@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz assets pictures clean
+.PHONY: all deps build run test test-sanitize fuzz assets pictures bench clean
 
 all: build
 
@@ -37,6 +37,10 @@ fuzz: deps
 	  -DQRB_FUZZ=ON -DQRB_BUILD_TESTS=OFF -DQRB_BUILD_SHOW=OFF -DQRB_BUILD_TOOLS=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Frame times of every scene, real shaders beside pass-through ones, at two sizes (a few minutes).
+bench: build
+	@scripts/run-bench $(BUILD_DIR) $(ARGS)
 
 # Regenerates the committed data files from the generators in tools/.
 assets: build

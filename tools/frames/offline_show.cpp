@@ -22,22 +22,20 @@ uint64_t fixedClock(void*)
     return clockNs;
 }
 
+PresentFn presentInstead = nullptr; // null: capture
+
 // Stands in for presenting: the frame stays in the back buffer, and is read from there.
 void captureFrame()
 {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int width = viewport[2], height = viewport[3];
-    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    lastFrame.width = width;
-    lastFrame.height = height;
-    lastFrame.rgba.resize(bottomUp.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&bottomUp[(height - 1 - y) * row], row, &lastFrame.rgba[y * row]);
+    const int presented = lastFrame.presented;
+    lastFrame = offlineShow_readBack();
+    lastFrame.presented = presented + 1;
+}
+
+// Presents with the caller's function and counts the frame.
+void presentAndCount()
+{
+    presentInstead();
     ++lastFrame.presented;
 }
 
@@ -62,6 +60,30 @@ int sceneAtMs(uint32_t positionMs)
 
 } // namespace
 
+void offlineShow_setPresent(PresentFn present)
+{
+    presentInstead = present;
+}
+
+OfflineFrame offlineShow_readBack()
+{
+    OfflineFrame frame;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2], height = viewport[3];
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    frame.width = width;
+    frame.height = height;
+    frame.rgba.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[(height - 1 - y) * row], row, &frame.rgba[y * row]);
+    return frame;
+}
+
 void offlineShow_installClock()
 {
     static const qrb_audio_output output = {nullptr, fixedClock, nullptr, nullptr};
@@ -70,7 +92,7 @@ void offlineShow_installClock()
 
 OfflineFrame offlineShow_renderPass(uint32_t positionMs)
 {
-    presentFrame = captureFrame;
+    presentFrame = presentInstead ? presentAndCount : captureFrame;
     const bool loads = passCount == 0;
     if (loads) {
         // The music starts at clock 0, where the settings ask; the clock stands still through

@@ -7,6 +7,8 @@
 // state carried from pass to pass.
 #pragma once
 
+#include "render.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +30,13 @@ void offlineShow_installClock();
 // start time, 0 by default) and renders that start position whatever positionMs says; later
 // positions must not lie before the start.
 OfflineFrame offlineShow_renderPass(uint32_t positionMs);
+
+// Presents with present in place of the capture from the next pass on; null restores the
+// capture. A pass that presents this way returns a frame with no pixels, only its count.
+void offlineShow_setPresent(PresentFn present);
+
+// Reads the window's back buffer now, as the capture does when a pass presents (presented 0).
+OfflineFrame offlineShow_readBack();
 
 // As a run from the start reaches positionMs: one pass inside each scene before its own (so
 // the state it inherits is a played run's), one pass at positionMs to settle the state one
