@@ -11,7 +11,13 @@ uniform float noise;
 uniform float exposure;
 uniform float timer;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// A hash without sines (they are slow in software): fractions of scaled coordinates mixed.
+float hash(vec2 p)
+{
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 vec3 sky(vec2 uv)
 {
@@ -31,9 +37,11 @@ void main()
     float s = sin(angle), c = cos(angle);
     p = vec2(c * p.x - s * p.y, s * p.x + c * p.y);
     // Torn lines: whole rows slide sideways as the noise grows.
-    float row = floor(uv.y * 90.0);
-    float tear = step(1.0 - noise * 0.012, hash(vec2(row, floor(timer * 24.0))));
-    p.x += tear * (hash(vec2(row, timer)) - 0.5) * 0.06;
+    if (noise > 0.0) {
+        float row = floor(uv.y * 90.0);
+        float tear = step(1.0 - noise * 0.012, hash(vec2(row, floor(timer * 24.0))));
+        p.x += tear * (hash(vec2(row, timer * 13.0)) - 0.5) * 0.06;
+    }
     uv = p + 0.5;
 
     vec3 sharp = texture2D(colorMap, uv).rgb;
@@ -42,7 +50,7 @@ void main()
     vec3 col = vec3(1.0) - exp(-hdr * exposure);
     if (dot(sharp, vec3(1.0)) == 0.0)
         col += sky(uv);
-    float grain = hash(uv * 731.0 + fract(timer * 7.13)) - 0.5;
-    col += grain * noise * 0.012;
+    if (noise > 0.0)
+        col += (hash(gl_FragCoord.xy + fract(timer * 7.13) * 517.0) - 0.5) * noise * 0.012;
     gl_FragData[0] = vec4(col, 1.0);
 }

@@ -9,7 +9,13 @@ uniform float noise;
 uniform float timer;
 uniform float fade;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// A hash without sines (they are slow in software): fractions of scaled coordinates mixed.
+float hash(vec2 p)
+{
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
 void main()
 {
@@ -19,8 +25,10 @@ void main()
     vec3 col = vec3(1.0) - exp(-hdr * exposure * 4.0);
     if (timer > 94.2 && dot(sharp, vec3(1.0)) == 0.0)
         col = mix(vec3(0.07, 0.08, 0.16), vec3(0.01, 0.01, 0.04), uv.y);
-    float grain = hash(uv * 613.0 + fract(timer * 5.31)) - 0.5;
-    float flash = noise * noise;
-    col += flash * flash * 0.8 + grain * noise * 0.12;
+    if (noise > 0.0) {
+        float grain = hash(gl_FragCoord.xy + fract(timer * 5.31) * 613.0) - 0.5;
+        float flash = noise * noise;
+        col += flash * flash * 0.8 + grain * noise * 0.12;
+    }
     gl_FragData[0] = vec4(col * fade, 1.0);
 }

@@ -220,20 +220,26 @@ TEST_F(PassThroughGL, EveryShowStageKeepsItsActiveUniforms)
     EXPECT_GT(stages, 0) << "no shader files in " QRB_DATA_DIR "/shaders";
 }
 
-// The fragment outputs the program writes, as OpenGL lists them (Mesa lists each gl_FragData
-// element written, under a name of its own, and gl_FragColor).
-std::vector<std::string> fragmentOutputs(GLuint program)
+// The fragment outputs a source writes: each gl_FragData element it assigns, and gl_FragColor.
+// Read from the text, not from OpenGL: Mesa's list of a program's outputs leaves out a
+// gl_FragData element that only copies a varying, though the element is written.
+std::set<std::string> fragmentOutputs(const std::string& source)
 {
-    GLint count = 0;
-    glGetProgramInterfaceiv(program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &count);
-    std::vector<std::string> names;
-    for (GLint i = 0; i < count; ++i) {
-        char name[256] = "";
-        glGetProgramResourceName(
-            program, GL_PROGRAM_OUTPUT, static_cast<GLuint>(i), sizeof name, nullptr, name);
-        names.push_back(name);
+    std::set<std::string> names;
+    for (size_t at = source.find("gl_FragData["); at != std::string::npos;
+         at = source.find("gl_FragData[", at + 1)) {
+        const size_t close = source.find(']', at);
+        const size_t equals = source.find_first_not_of(" \t", close + 1);
+        if (close != std::string::npos && equals != std::string::npos && source[equals] == '='
+            && source.compare(equals, 2, "==") != 0)
+            names.insert(source.substr(at, close - at + 1));
     }
-    std::sort(names.begin(), names.end());
+    for (size_t at = source.find("gl_FragColor"); at != std::string::npos;
+         at = source.find("gl_FragColor", at + 1)) {
+        const size_t equals = source.find_first_not_of(" \t", at + 12);
+        if (equals != std::string::npos && source[equals] == '=' && source.compare(equals, 2, "==") != 0)
+            names.insert("gl_FragColor");
+    }
     return names;
 }
 
@@ -246,14 +252,12 @@ TEST_F(PassThroughGL, EveryShowFragmentStageWritesTheRealOutputs)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         const std::string real = readText(entry.path());
-        const GLuint realProgram = linkStage(GL_FRAGMENT_SHADER, real);
-        const GLuint standInProgram
-            = linkStage(GL_FRAGMENT_SHADER, passThrough_fragmentSource(real, nullptr));
-        ASSERT_NE(realProgram, 0u);
-        ASSERT_NE(standInProgram, 0u);
-        const std::vector<std::string> outputs = fragmentOutputs(realProgram);
+        const std::string standIn = passThrough_fragmentSource(real, nullptr);
+        ASSERT_NE(linkStage(GL_FRAGMENT_SHADER, real), 0u);
+        ASSERT_NE(linkStage(GL_FRAGMENT_SHADER, standIn), 0u) << standIn;
+        const std::set<std::string> outputs = fragmentOutputs(real);
         EXPECT_FALSE(outputs.empty());
-        EXPECT_EQ(fragmentOutputs(standInProgram), outputs);
+        EXPECT_EQ(fragmentOutputs(standIn), outputs) << standIn;
     }
 }
 
@@ -262,12 +266,10 @@ TEST_F(PassThroughGL, AStageWritingFragColorGetsAStandInWritingIt)
 {
     const std::string real = "#version 120\nuniform sampler2D tex0;\n"
                              "void main() { gl_FragColor = texture2D(tex0, gl_TexCoord[0].st); }\n";
-    const GLuint realProgram = linkStage(GL_FRAGMENT_SHADER, real);
-    const GLuint standInProgram
-        = linkStage(GL_FRAGMENT_SHADER, passThrough_fragmentSource(real, nullptr));
-    ASSERT_NE(realProgram, 0u);
-    ASSERT_NE(standInProgram, 0u);
-    EXPECT_EQ(fragmentOutputs(standInProgram), fragmentOutputs(realProgram));
+    const std::string standIn = passThrough_fragmentSource(real, nullptr);
+    ASSERT_NE(linkStage(GL_FRAGMENT_SHADER, real), 0u);
+    ASSERT_NE(linkStage(GL_FRAGMENT_SHADER, standIn), 0u) << standIn;
+    EXPECT_EQ(fragmentOutputs(standIn), std::set<std::string>{"gl_FragColor"}) << standIn;
 }
 
 } // namespace

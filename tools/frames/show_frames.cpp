@@ -2,6 +2,7 @@
 // and data, with a fixed clock and no audio, and writes them as PNG files.
 //
 //   show_frames [--size WxH] OUT_DIR TIME_MS...          one PNG per time: OUT_DIR/frame_<ms>.png
+//   (times in ascending order: the music clock only runs forward)
 //   show_frames [--size WxH] --sheet OUT.png COLUMNS SHRINK TIME_MS...   one contact sheet
 //
 // Every frame is rendered as a run from the start reaches it: one frame inside each earlier
@@ -130,6 +131,11 @@ int main(int argc, char** argv)
         uint32_t ms = 0;
         if (!parseTime(argv[i], ms)) {
             std::fputs(usage, stderr);
+            return 2;
+        }
+        // The music clock only runs forward: an earlier time would render the later one again.
+        if (!request.timesMs.empty() && ms < request.timesMs.back()) {
+            std::fputs("show_frames: times must not decrease\n", stderr);
             return 2;
         }
         request.timesMs.push_back(ms);
