@@ -46,7 +46,7 @@ void main()
 
     vec3 sharp = texture2D(colorMap, uv).rgb;
     vec3 glow = texture2D(blurMap, uv).rgb;
-    vec3 hdr = sharp + glow * (0.3 + exposure * 0.09);
+    vec3 hdr = sharp + glow * (0.2 + exposure * 0.14);
     vec3 col = vec3(1.0) - exp(-hdr * exposure);
     if (dot(sharp, vec3(1.0)) == 0.0)
         col += sky(uv);
