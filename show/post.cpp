@@ -19,6 +19,16 @@ void lowBlurPasses()
     filterPass(&fboB, progBlurYLow, &fboA, 1);
 }
 
+void composePass()
+{
+    const GLuint sources[2] = {fboD.textures[0], fboC.textures[0]};
+    qrb_shader_use(progCompose);
+    sendSamplerPair(progCompose, "tex0", "tex1");
+    sendFloat(progCompose, "fade", fade);
+    qrb_quad_drawTexturesLetterbox(sources, 2);
+    qrb_shader_disable();
+}
+
 void sendSamplerPair(int32_t program, const char* unit0, const char* unit1)
 {
     qrb_shader_sendUniformInt(program, unit0, 0);

@@ -11,6 +11,11 @@ void filterPass(const qrb_fbo* target, int32_t program, const qrb_fbo* source, u
 // then in y into fboB.
 void lowBlurPasses();
 
+// The last pass of scenes 0 and 1, into the window that the pass before bound: the title layer
+// (fboD) and the exposed picture (fboC) joined by the compose program with the fade level, in
+// the letterbox band.
+void composePass();
+
 // Sets two sampler uniforms of the current program to units 0 and 1.
 void sendSamplerPair(int32_t program, const char* unit0, const char* unit1);
 

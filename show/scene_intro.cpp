@@ -131,10 +131,5 @@ void runIntroScene()
 
     drawTitleLayer(t);
 
-    const GLuint composeSources[2] = {fboD.textures[0], fboC.textures[0]};
-    qrb_shader_use(progCompose);
-    sendSamplerPair(progCompose, "tex0", "tex1");
-    sendFloat(progCompose, "fade", fade);
-    qrb_quad_drawTexturesLetterbox(composeSources, 2);
-    qrb_shader_disable();
+    composePass();
 }
