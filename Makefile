@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz assets pictures bench clean
+.PHONY: all deps build run test test-sanitize fuzz assets pictures reference-frames bench clean
 
 all: build
 
@@ -49,6 +49,11 @@ assets: build
 # Renders the README's contact sheet of the show (docs/show.png) with the frame tool.
 pictures: build
 	@scripts/render-pictures $(BUILD_DIR)
+
+# Renders the frames the tests hold the show's picture to (tests/fixtures/reference_frames/)
+# anew, for a change of look that is meant.
+reference-frames: build
+	@scripts/render-reference-frames $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
