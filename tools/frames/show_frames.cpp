@@ -47,6 +47,16 @@ bool parseTime(const char* text, uint32_t& ms)
     return true;
 }
 
+std::string scratchFolder;
+
+// The scratch folder holds only its "config" and the link to the data: removed at exit.
+void removeScratchFolder()
+{
+    std::remove((scratchFolder + "/config").c_str());
+    std::remove((scratchFolder + "/data").c_str());
+    rmdir(scratchFolder.c_str());
+}
+
 // A scratch folder with its own "config" and the repository's data, for another window size.
 bool enterScratchFolder(int width, int height)
 {
@@ -57,6 +67,8 @@ bool enterScratchFolder(int width, int height)
     if (!mkdtemp(folder))
         return false;
     const std::string dir = folder;
+    scratchFolder = dir;
+    std::atexit(removeScratchFolder);
     std::FILE* config = std::fopen((dir + "/config").c_str(), "w");
     if (!config)
         return false;
@@ -143,6 +155,13 @@ int main(int argc, char** argv)
     if (request.timesMs.empty() || (request.outDir.empty() && request.sheetPath.empty())) {
         std::fputs(usage, stderr);
         return 2;
+    }
+    // Output paths are taken from where the tool was started, before it moves to a scratch folder.
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) {
+        for (std::string* path : {&request.outDir, &request.sheetPath})
+            if (!path->empty() && (*path)[0] != '/')
+                *path = std::string(cwd) + "/" + *path;
     }
     if (width > 0 && !enterScratchFolder(width, height)) {
         std::fputs("show_frames: cannot make a scratch folder for --size\n", stderr);
