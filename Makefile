@@ -23,12 +23,14 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD_DIR)
 
-# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer, then the show
+# itself played through every scene boundary and to its end in that build.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRB_SANITIZE=ON \
-	  -DQRB_BUILD_SHOW=OFF -DQRB_BUILD_TOOLS=OFF >/dev/null
+	  -DQRB_BUILD_SHOW=ON -DQRB_BUILD_TOOLS=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@scripts/run-tests $(SANITIZE_DIR)
+	@scripts/run-show-sanitized $(SANITIZE_DIR)
 
 # Each file reader under libFuzzer for a bounded time (FUZZ_SECONDS each); any crash fails.
 FUZZ_SECONDS ?= 60
