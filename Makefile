@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz assets clean
+.PHONY: all deps build run test test-sanitize memcheck fuzz assets clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@scripts/run-tests $(SANITIZE_DIR)
 	@scripts/run-show-sanitized $(SANITIZE_DIR)
+
+# The load block and a frame of every scene under valgrind memcheck (scripts/run-memcheck).
+memcheck: build
+	@scripts/run-memcheck $(BUILD_DIR)
 
 # Each file reader under libFuzzer for a bounded time (FUZZ_SECONDS each); any crash fails.
 FUZZ_SECONDS ?= 60
