@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <random>
 #include <string>
-#include <vector>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -192,6 +192,26 @@ bool endsWith(const std::string& text, const std::string& tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Runs the show in dir from 126.5 s on the silent clock.
+// NOTE: with many test processes connecting to one virtual X server at once, a connection is
+// now and then refused and the show ends at once with "Unable to init glfw" (the GL fixture
+// retries for the same reason): such a run is tried again. No input of these cases can cause it.
+ChildResult runShow(const TempDir& dir)
+{
+    ChildOptions options;
+    options.workDir = dir.path();
+    options.env = {"SDL_AUDIODRIVER=dummy"};
+    options.timeoutSeconds = 60;
+    ChildResult r;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        r = runChild({QRB_PROGRAM_SHOW, "-t", "126500"}, options);
+        if (!endsWith(r.out, "Unable to init glfw\n"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return r;
+}
+
 // Failures name the case, not its bytes.
 void PrintTo(const HostileCase& c, std::ostream* out)
 {
@@ -208,11 +228,7 @@ TEST_P(HostileInput, EndsWithTheLoadersMessageOrPlays)
 
     TempDir dir;
     buildScratchFolder(dir, c);
-    ChildOptions options;
-    options.workDir = dir.path();
-    options.env = {"SDL_AUDIODRIVER=dummy"};
-    options.timeoutSeconds = 60;
-    const ChildResult r = runChild({QRB_PROGRAM_SHOW, "-t", "126500"}, options);
+    const ChildResult r = runShow(dir);
 
     EXPECT_FALSE(r.timedOut);
     EXPECT_FALSE(r.signaled) << "signal " << r.signal;
