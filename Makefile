@@ -6,7 +6,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-sanitize fuzz assets pictures reference-frames bench clean
+.PHONY: all deps build run test test-sanitize memcheck fuzz assets pictures reference-frames bench clean
 
 all: build
 
@@ -23,12 +23,18 @@ run: build
 test: build
 	@scripts/run-tests $(BUILD_DIR)
 
-# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer, then the show
+# itself played through every scene boundary and to its end in that build.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQRB_SANITIZE=ON \
-	  -DQRB_BUILD_SHOW=OFF -DQRB_BUILD_TOOLS=OFF >/dev/null
+	  -DQRB_BUILD_SHOW=ON -DQRB_BUILD_TOOLS=OFF >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@scripts/run-tests $(SANITIZE_DIR)
+	@scripts/run-show-sanitized $(SANITIZE_DIR)
+
+# The load block and a frame of every scene under valgrind memcheck (scripts/run-memcheck).
+memcheck: build
+	@scripts/run-memcheck $(BUILD_DIR)
 
 # Each file reader under libFuzzer for a bounded time (FUZZ_SECONDS each); any crash fails.
 FUZZ_SECONDS ?= 60

@@ -4,6 +4,7 @@
 #include "entry.h"
 #include "window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,17 @@ constexpr double targetFarPlane = 5000.0;
 {
     std::fputs(message.c_str(), stdout);
     std::exit(0);
+}
+
+// True when the driver makes colour textures and depth renderbuffers of width x height.
+bool withinDriverLimits(int width, int height)
+{
+    GLint maxTextureSize = 0;
+    GLint maxRenderbufferSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &maxRenderbufferSize);
+    const int limit = std::min(maxTextureSize, maxRenderbufferSize);
+    return width <= limit && height <= limit;
 }
 
 } // namespace
@@ -55,6 +67,11 @@ void qrb_fbo_create(int width, int height, uint32_t count, qrb_fbo* fbo)
     const std::string countMessage = qrb_fbo_checkCount(count);
     if (!countMessage.empty())
         failWith(countMessage);
+    // WARNING: a size past the driver's limits never reaches it. Mesa refuses most of them and
+    // leaves the images empty, an incomplete attachment, but from about 2^28 on glTexImage2D
+    // overruns its own stack and the process aborts. Every such size ends as the refused ones.
+    if (!withinDriverLimits(width, height))
+        failWith(qrb_fbo_statusMessage(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT));
 
     fbo->count = count;
     // NOTE: the array is never freed: the target lives until the process ends.

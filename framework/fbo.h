@@ -25,7 +25,8 @@ struct qrb_fbo {
 
 // Builds a width x height target with count colour textures into fbo, leaving framebuffer 0
 // bound. Never touches clearColor. A count outside 1..16 or an incomplete framebuffer prints
-// its message and ends the process with code 0.
+// its message and ends the process with code 0; a side longer than the driver's largest texture
+// or renderbuffer ends as an incomplete attachment, before any storage is asked for.
 void qrb_fbo_create(int width, int height, uint32_t count, qrb_fbo* fbo);
 
 // Makes fbo the drawing destination of a 3D pass: binds it with its count draw buffers, makes

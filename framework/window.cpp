@@ -14,6 +14,13 @@ GLFWwindow* window = nullptr;
 constexpr const char* desktopWindowTitle = "GLFW Window";
 constexpr const char* fullscreenWindowTitle = "><{{{{{{{{{{o>";
 
+// The longest side a window may ask for.
+// NOTE: X carries window sizes in 16 bits (Xlib cuts longer ones without a word) and cannot
+// present window images near its 32767 coordinate limit: a 32767 x 32767 window aborts inside
+// xcb while GLFW creates it, a 40000 x 40000 one ends in an X error. No render target is larger
+// than 16384 on llvmpipe, so nothing bigger could be drawn into anyway.
+constexpr int maxWindowSide = 16384;
+
 [[noreturn]] void failWindow()
 {
     std::printf("Unable to create window\n");
@@ -30,7 +37,7 @@ void qrb_window_open(int width, int height, bool fullscreen)
         std::exit(0);
     }
     // NOTE: a size of 0 or below would reach the projection as a division by zero.
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || width > maxWindowSide || height > maxWindowSide)
         failWindow();
 
     // Bit counts are requests: GLFW picks the closest format it finds. No other hint is given,

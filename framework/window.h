@@ -13,7 +13,7 @@
 
 // Initialises GLFW and opens the window with its context current. Failures print
 // "Unable to init glfw" or "Unable to create window" and end the process with code 0;
-// a size of 0 or below counts as a window that cannot be created.
+// a size of 0 or below, or a side longer than 16384, counts as a window that cannot be created.
 void qrb_window_open(int width, int height, bool fullscreen);
 
 // Closes the window and restores the desktop's display mode (glfwTerminate).

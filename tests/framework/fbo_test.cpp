@@ -265,6 +265,11 @@ TEST_F(RenderTargetProcess, BadCountsAndIncompleteTargetsEndWithCodeZero)
         {{"count", "16"}, "\ndone\n", true},
         // A zero-sized image is an incomplete attachment: only the error line.
         {{"size", "0", "0"}, "\nframebuffer error 0x8cd6\n", false},
+        // Past the driver's limits, however far: the driver is never asked for the storage.
+        {{"size", "16385", "1"}, "\nframebuffer error 0x8cd6\n", false},
+        {{"size", "268435456", "1"}, "\nframebuffer error 0x8cd6\n", false},
+        {{"size", "1", "268435456"}, "\nframebuffer error 0x8cd6\n", false},
+        {{"size", "2147483647", "2147483647"}, "\nframebuffer error 0x8cd6\n", false},
         {{"drawFbo", "3"}, "\nError drawing fbo, invalid texturecount 3. Needs to be 0-2\n", false},
         {{"drawFboLetterbox", "3"}, "\nError drawing fbo, invalid texturecount 3. Needs to be 0-2\n", false},
         {{"drawFbo", "2"}, "\ndone\n", true},
@@ -272,7 +277,10 @@ TEST_F(RenderTargetProcess, BadCountsAndIncompleteTargetsEndWithCodeZero)
     for (const auto& c : cases) {
         std::vector<std::string> argv{QRB_PROGRAM_FBO_PROBE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        std::string trace;
+        for (const std::string& arg : c.args)
+            trace += arg + " ";
+        SCOPED_TRACE(trace);
         const ChildResult r = runChild(argv);
         EXPECT_FALSE(r.signaled) << r.err;
         EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -217,6 +217,11 @@ TEST_F(WindowProcess, FailuresEndWithCodeZero)
         {"no resolution", "fullscreen=0\n", {}, "Unable to create window\n"},
         {"zero height", "resolution=640x0@60\n", {}, "Unable to create window\n"},
         {"negative width", "resolution=-640x480@60\n", {}, "Unable to create window\n"},
+        // Longer than any side X can make and present, or any render target can have.
+        {"width past 16384", "resolution=16385x64@60\n", {}, "Unable to create window\n"},
+        {"height past 16384", "resolution=64x16385@60\n", {}, "Unable to create window\n"},
+        {"square past X's reach", "resolution=32767x32767@60\n", {}, "Unable to create window\n"},
+        {"width that X cuts to 16 bits", "resolution=2147483647x1@60\n", {}, "Unable to create window\n"},
         {"fragment programs missing", "resolution=64x64@60\n",
          {"MESA_EXTENSION_OVERRIDE=-GL_ARB_fragment_program"}, "Shaders not supported. :(\n"},
     };
