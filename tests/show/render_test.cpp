@@ -107,8 +107,12 @@ SceneTarget readSceneTarget()
 // first pass.
 void lookAtTheSky(int scene)
 {
-    static qrb_camera_key upward{{0, -400, 0}, {0, -90, 0}, 0};
-    cameras[scene] = qrb_camera{&upward, 1, 1};
+    // Written into the loaded key buffer, which stays the camera's: nothing is lost to the
+    // leak checker.
+    qrb_camera& camera = cameras[scene];
+    ASSERT_GE(camera.keyCapacity, 1u);
+    camera.keys[0] = qrb_camera_key{{0, -400, 0}, {0, -90, 0}, 0};
+    camera.keyCount = 1;
 }
 
 void expectSkyCleared(const Rgba& expected)

@@ -159,7 +159,13 @@ TEST(ShowKeys, EscapeEndsTheRunWithCodeZeroAndEnterDoesNot)
         << stdbufPath << " (coreutils) is needed to see the show's lines as they come";
     // Line-buffered, so the timeline's last line shows when the load block ends and the frame
     // loop, with its key handler installed, begins. 20 s: the tower, which plays for long.
-    RunningChild show({stdbufPath, "-oL", QRB_PROGRAM_SHOW, "-t", "20000"}, showOptions());
+    // stdbuf works by preloading a library; a sanitizer build wants its runtime first and
+    // would refuse to start, so it is told that the order is known.
+    ChildOptions options = showOptions();
+    const char* asanOptions = std::getenv("ASAN_OPTIONS");
+    options.env.push_back(std::string("ASAN_OPTIONS=") + (asanOptions ? asanOptions : "")
+                          + ":verify_asan_link_order=0");
+    RunningChild show({stdbufPath, "-oL", QRB_PROGRAM_SHOW, "-t", "20000"}, options);
     ASSERT_TRUE(show.waitForOutput("SCENE7.length = 100000ms\n", runLimitSeconds))
         << show.result().out << show.result().err;
 
