@@ -13,8 +13,7 @@
 //
 // NOTE: the show loads once and keeps its state for the whole process, and the music clock
 // only runs forward: one test renders every frame, in ascending song time.
-#include "offline_show.h"
-#include "render.h"
+#include "offline_show_fixture.h"
 
 #include "qrb.h"
 #include "support/gl_context.h"
@@ -226,24 +225,10 @@ std::string keepFailedFrame(uint32_t ms, const OfflineFrame& rendered, const Off
     return said;
 }
 
-class ReferenceFrames : public GLTest {
+class ReferenceFrames : public OfflineShowTest {
 protected:
     int windowWidth() const override { return frameWidth; }
     int windowHeight() const override { return frameHeight; }
-
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_EQ(passCount, 0) << "the show runs once per process: run one test at a time (CTest does)";
-        // The show loads its data by paths relative to the repository root.
-        root = std::make_unique<ScopedWorkingDirectory>(QRB_SOURCE_DIR);
-        // The clock seam applies from the next music init on.
-        offlineShow_installClock();
-    }
-
-    std::unique_ptr<ScopedWorkingDirectory> root;
 };
 
 TEST(ReferenceFrameFiles, AreTheTablesFramesAndNoOthers)

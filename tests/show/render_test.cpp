@@ -2,11 +2,7 @@
 // pass at the position asked for, and the frame a block presents is read back instead. What
 // is checked is what OpenGL reports after a pass (state, the scene target's pixels, the
 // frame), from the show's own data in the repository.
-//
-// NOTE: the show loads once and keeps its state for the whole process: one run per test, and
-// CTest runs every test in a process of its own.
-#include "offline_show.h"
-#include "render.h"
+#include "offline_show_fixture.h"
 
 #include "qrb.h"
 #include "support/gl_context.h"
@@ -29,22 +25,7 @@ constexpr int barRows = 72;
 
 using Rgba = std::array<float, 4>;
 
-class ShowPass : public GLTest {
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_EQ(passCount, 0) << "the show runs once per process: run one test at a time (CTest does)";
-        // The show loads its data by paths relative to the repository root.
-        root = std::make_unique<ScopedWorkingDirectory>(QRB_SOURCE_DIR);
-        // The clock seam applies from the next music init on.
-        offlineShow_installClock();
-    }
-
-    std::unique_ptr<ScopedWorkingDirectory> root;
-};
+class ShowPass : public OfflineShowTest {};
 
 Rgba clearColour()
 {
