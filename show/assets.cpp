@@ -11,7 +11,7 @@ int32_t progTerrainScene0, progBlurX, progCompose, progFun, progBlurY, progLight
     progHdrScene7, progWorm, progSsao, progSsaoCompose;
 
 qrb_object objTrain, objRail, objCarriage, objStar, objLogo, objTower, objScraper;
-qrb_object objGreet[greetingModelCount];
+qrb_object objGreet[greetingCount];
 
 qrb_texture texRockyGrass, texRockyMiddle, texRockySnow, texIntro0, texIntro1, texEnding0,
     texEnding1, texNightsky1, texNightsky2, texNightsky3;
@@ -28,7 +28,7 @@ void createTarget(qrb_fbo* fbo)
     qrb_fbo_create(static_cast<int>(qrb_getValue(1)), static_cast<int>(qrb_getValue(2)), 2, fbo);
 }
 
-constexpr const char* greetingModelPaths[greetingModelCount] = {
+constexpr const char* greetingModelPaths[greetingCount] = {
     "data/models/ggreetmodels/greet1.obj", "data/models/ggreetmodels/greet2.obj",
     "data/models/ggreetmodels/greet3.obj", "data/models/ggreetmodels/greet4.obj",
     "data/models/ggreetmodels/greet5.obj", "data/models/ggreetmodels/greet6.obj",
@@ -88,7 +88,7 @@ void loadAssets()
     qrb_texture_loadPNG("data/textures/ending/0.png", &texEnding0);
     qrb_texture_loadPNG("data/textures/ending/1.png", &texEnding1);
 
-    for (int i = 0; i < greetingModelCount; ++i)
+    for (int i = 0; i < greetingCount; ++i)
         qrb_object_loadFromOBJ(greetingModelPaths[i], &objGreet[i]);
     progHdrScene7 = loadShader("data/shaders/blur.vert", "data/shaders/hdrscene7.frag");
     qrb_object_loadFromOBJ("data/models/DemoModels/StudentScraper/singleAppLvl01.obj", &objScraper);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "qrb.h"
+#include "timing.h"
 
 // Render targets besides the scene target, each at the size asked for in "config".
 extern qrb_fbo fboA, fboB, fboC, fboD, fboE;
@@ -15,9 +16,8 @@ extern int32_t progTerrainScene0, progBlurX, progCompose, progFun, progBlurY, pr
     progHdrScene7, progWorm, progSsao, progSsaoCompose;
 
 // Objects, model table slots 0 to 13 in load order.
-constexpr int greetingModelCount = 7;
 extern qrb_object objTrain, objRail, objCarriage, objStar, objLogo, objTower, objScraper;
-extern qrb_object objGreet[greetingModelCount]; // G1 .. G7
+extern qrb_object objGreet[greetingCount]; // G1 .. G7, one per build-up
 
 // Textures; the three night skies are loaded and never drawn.
 extern qrb_texture texRockyGrass, texRockyMiddle, texRockySnow, texIntro0, texIntro1, texEnding0,
